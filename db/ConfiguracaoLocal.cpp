@@ -1,0 +1,32 @@
+#include "ConfiguracaoLocal.h"
+
+#include "FormatoLocal.h"
+
+#include <QDir>
+#include <QSettings>
+
+QString ConfiguracaoLocal::caminhoArquivo()
+{
+    const QString caminho = qEnvironmentVariable("ORVEX_STATION_INI");
+    if (!caminho.isEmpty())
+        return caminho;
+    return QDir::homePath() + QStringLiteral("/.config/orvex/station.ini");
+}
+
+QVariant ConfiguracaoLocal::valor(const QString &chave, const QVariant &padrao)
+{
+    QSettings arquivo(caminhoArquivo(), QSettings::IniFormat);
+    return arquivo.value(chave, padrao);
+}
+
+void ConfiguracaoLocal::aplicarFormatos()
+{
+    QSettings arquivo(caminhoArquivo(), QSettings::IniFormat);
+    FormatoLocal &f = FormatoLocal::atual();
+    const QString decimal = arquivo.value(QStringLiteral("formatos/separador_decimal")).toString();
+    const QString milhar = arquivo.value(QStringLiteral("formatos/separador_milhar")).toString();
+    if (decimal.size() == 1)
+        f.separadorDecimal = decimal.at(0);
+    if (milhar.size() == 1)
+        f.separadorMilhar = milhar.at(0);
+}

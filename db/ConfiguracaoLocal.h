@@ -1,0 +1,14 @@
+#pragma once
+// The station's local settings: deployment values that do not belong in the ERP's tables
+// (the database role's password, the workstation's number format). An INI file named by
+// ORVEX_STATION_INI, or ~/.config/orvex/station.ini.
+#include <QString>
+#include <QVariant>
+
+class ConfiguracaoLocal {
+public:
+    static QString caminhoArquivo();
+    static QVariant valor(const QString &chave, const QVariant &padrao = QVariant());
+    // Puts the number and date formats of the file into FormatoLocal::atual().
+    static void aplicarFormatos();
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Exceptions of the module: every failure outside the reading cycle travels as one of these,
+// carrying the Portuguese text that the user or the log will see.
+#include <QString>
+#include <stdexcept>
+
+class Excecao : public std::runtime_error {
+public:
+    explicit Excecao(const QString &mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString &mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// A failure reported by the database server (or by the client library on its behalf).
+class ErroBancoDados : public Excecao {
+public:
+    ErroBancoDados(const QString &mensagem, const QString &sqlState)
+        : Excecao(mensagem), m_sqlState(sqlState) {}
+    // Five-character SQLSTATE; empty when the failure never reached the server.
+    const QString &sqlState() const { return m_sqlState; }
+
+private:
+    QString m_sqlState;
+};

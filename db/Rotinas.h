@@ -1,0 +1,28 @@
+#pragma once
+// Short questions to the database and two workstation helpers, shared by the whole module.
+// Each database routine runs one statement on its own query on "Data_Base" and frees it.
+#include "TDateTime.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+QString RetornaNomeEmpresa(double empresa);
+// A null image when there is no row, no picture or any failure.
+QImage RetornaLogotipoEmpresa();
+QString RetornaUsuario();
+// Null (invalid variant) when no row matches. Table, column and condition come from the
+// module's own code, never from user input.
+QVariant RetornaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
+                           const QVariant &valorChave, const QString &condicao = QString());
+QVariant RetornaConfiguracao(const QString &campo);
+int RetornaEmpresa();
+double RetornaSequencia(const QString &sequencia);
+TDateTime RetornaDataServidor();
+void LimpaClausulaIn(int chave);
+void InsereClausulaIn(int chave, const QVariant &valor);
+void SetarDataUtilizacaoLayout(const QString &databaseName, double idLayoutExp);
+
+QString RetornaNomeEstacao();
+QString HexParaTexto(const QByteArray &texto);

@@ -1,0 +1,266 @@
+#include "TDatabase.h"
+
+#include "ConversaoValor.h"
+#include "Excecao.h"
+
+#include <QHash>
+#include <atomic>
+#include <libpq-fe.h>
+#include <mutex>
+
+namespace {
+// Registry of connections by alias; read by every thread that opens a query.
+std::mutex &travaRegistro()
+{
+    static std::mutex trava;
+    return trava;
+}
+
+// Newest connection of an alias first; freeing it brings back the one it shadowed.
+QHash<QString, QList<TDatabase *>> &registro()
+{
+    static QHash<QString, QList<TDatabase *>> tabela;
+    return tabela;
+}
+
+// Owner of a result that the client library hands over.
+struct ResultadoPg {
+    PGresult *r;
+    explicit ResultadoPg(PGresult *res) : r(res) {}
+    ~ResultadoPg() { if (r) PQclear(r); }
+    PGresult *soltar() { PGresult *x = r; r = nullptr; return x; }
+    ResultadoPg(const ResultadoPg &) = delete;
+};
+
+QString textoErroConexao(PGconn *c)
+{
+    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+}
+
+[[noreturn]] void lancarErro(PGconn *c, const PGresult *r)
+{
+    if (!r)
+        throw ErroBancoDados(textoErroConexao(c), QString());
+    const char *primaria = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    const char *estado = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString mensagem = primaria ? QString::fromUtf8(primaria)
+                                      : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    throw ErroBancoDados(mensagem.isEmpty() ? textoErroConexao(c) : mensagem,
+                         estado ? QString::fromLatin1(estado) : QString());
+}
+
+bool sucesso(const PGresult *r)
+{
+    const ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+}
+
+struct TDatabase::Privado {
+    // The session in use; read without the lock by Connected() from any thread.
+    std::atomic<PGconn *> conexao{nullptr};
+    bool adotada = false;
+    QStringList parametros;
+    // One statement at a time on the session: held for each whole round trip.
+    std::mutex travaComando;
+    // Serialises own logins, which run statements of their own through AfterConnect.
+    std::recursive_mutex travaLogin;
+    // Prepared statements of the current session, by text and parameter types.
+    QHash<QByteArray, QByteArray> preparados;
+    quint64 proximoNome = 0;
+
+    void esquecerPreparados()
+    {
+        preparados.clear();
+    }
+};
+
+TDatabase::TDatabase(const QString &aliasName) : m_alias(aliasName), d(std::make_unique<Privado>())
+{
+    std::lock_guard<std::mutex> g(travaRegistro());
+    registro()[aliasName.toUpper()].prepend(this);
+}
+
+TDatabase::~TDatabase()
+{
+    {
+        std::lock_guard<std::mutex> g(travaRegistro());
+        auto it = registro().find(m_alias.toUpper());
+        if (it != registro().end()) {
+            it->removeAll(this);
+            if (it->isEmpty())
+                registro().erase(it);
+        }
+    }
+    Close();
+}
+
+TDatabase *TDatabase::PorNome(const QString &alias)
+{
+    std::lock_guard<std::mutex> g(travaRegistro());
+    const QList<TDatabase *> lista = registro().value(alias.toUpper());
+    return lista.isEmpty() ? nullptr : lista.first();
+}
+
+QStringList TDatabase::Params() const
+{
+    return d->parametros;
+}
+
+void TDatabase::SetParams(const QStringList &linhas)
+{
+    if (Connected())
+        throw Excecao(QStringLiteral("Não é possível alterar os parâmetros de uma conexão aberta."));
+    d->parametros = linhas;
+}
+
+QString TDatabase::ParamValue(const QString &chave) const
+{
+    for (const QString &linha : d->parametros) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual >= 0 && linha.left(igual).compare(chave, Qt::CaseInsensitive) == 0)
+            return linha.mid(igual + 1);
+    }
+    return QString();
+}
+
+void TDatabase::Adopt(void *handle)
+{
+    std::lock_guard<std::mutex> g(d->travaComando);
+    PGconn *novo = static_cast<PGconn *>(handle);
+    PGconn *atual = d->conexao.load();
+    if (atual && atual != novo && !d->adotada)
+        PQfinish(atual);
+    if (atual != novo) // statements prepared on another session mean nothing here
+        d->esquecerPreparados();
+    d->conexao = novo;
+    d->adotada = novo != nullptr;
+}
+
+void TDatabase::Release()
+{
+    std::lock_guard<std::mutex> g(d->travaComando);
+    // The handle is remembered by whoever adopts it again; prepared statements stay valid
+    // on that session, so the cache is kept until a different session is adopted.
+    d->conexao = nullptr;
+    d->adotada = false;
+}
+
+void *TDatabase::Handle() const { return d->conexao.load(); }
+bool TDatabase::Connected() const { return d->conexao.load() != nullptr; }
+bool TDatabase::Adopted() const { return d->adotada; }
+
+void TDatabase::Open()
+{
+    if (Connected())
+        return;
+    std::lock_guard<std::recursive_mutex> login(d->travaLogin);
+    if (Connected())
+        return;
+    const QByteArray servidor = ParamValue(QStringLiteral("SERVER NAME")).toUtf8();
+    const QByteArray usuario = ParamValue(QStringLiteral("USER NAME")).toUtf8();
+    const QByteArray senha = ParamValue(QStringLiteral("PASSWORD")).toUtf8();
+    std::vector<const char *> chaves, valores;
+    auto incluir = [&](const char *k, const QByteArray &v) {
+        if (!v.isEmpty()) {
+            chaves.push_back(k);
+            valores.push_back(v.constData());
+        }
+    };
+    incluir("dbname", servidor); // may itself be a connection string
+    incluir("user", usuario);
+    incluir("password", senha);
+    chaves.push_back("client_encoding");
+    valores.push_back("UTF8");
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn *c = PQconnectdbParams(chaves.data(), valores.data(), 1);
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Sem memória para a conexão"), QStringLiteral("08001"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString erro = textoErroConexao(c);
+        PQfinish(c);
+        throw ErroBancoDados(erro, QStringLiteral("08001"));
+    }
+    {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        d->esquecerPreparados();
+        d->conexao = c;
+        d->adotada = false;
+    }
+    try {
+        if (AfterConnect)
+            AfterConnect(*this);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::Close()
+{
+    std::lock_guard<std::mutex> g(d->travaComando);
+    PGconn *c = d->conexao.exchange(nullptr);
+    if (c && !d->adotada)
+        PQfinish(c);
+    d->adotada = false;
+    d->esquecerPreparados();
+}
+
+std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const std::vector<const TParam *> &params)
+{
+    Open(); // an own login when nothing was adopted yet
+
+    const int n = static_cast<int>(params.size());
+    std::vector<Oid> tipos(n);
+    std::vector<QByteArray> textos(n);
+    std::vector<const char *> valores(n);
+    QByteArray chave = comando.textoServidor;
+    chave.reserve(chave.size() + 4 * n + 1);
+    chave += '\x1f';
+    for (int i = 0; i < n; ++i) {
+        tipos[i] = ConversaoValor::oidDoParametro(*params[i]);
+        textos[i] = ConversaoValor::textoDoParametro(*params[i]);
+        valores[i] = params[i]->IsNull() ? nullptr : textos[i].constData();
+        chave += QByteArray::number(tipos[i]) + ',';
+    }
+
+    std::lock_guard<std::mutex> g(d->travaComando);
+    PGconn *c = d->conexao.load();
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        QByteArray nome = d->preparados.value(chave);
+        if (nome.isEmpty()) {
+            nome = "orvex_cmd_" + QByteArray::number(++d->proximoNome);
+            ResultadoPg prep(PQprepare(c, nome.constData(), comando.textoServidor.constData(), n, tipos.data()));
+            if (!prep.r || !sucesso(prep.r))
+                lancarErro(c, prep.r);
+            d->preparados.insert(chave, nome);
+        }
+        ResultadoPg res(PQexecPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0));
+        if (res.r && sucesso(res.r))
+            return std::unique_ptr<Resultado>(new Resultado(res.soltar()));
+        const char *estado = res.r ? PQresultErrorField(res.r, PG_DIAG_SQLSTATE) : nullptr;
+        // Someone deallocated our statements on the shared session: prepare again, once.
+        if (tentativa == 0 && estado && qstrcmp(estado, "26000") == 0) {
+            d->preparados.remove(chave);
+            continue;
+        }
+        lancarErro(c, res.r);
+    }
+    throw ErroBancoDados(QStringLiteral("Falha ao preparar o comando"), QString());
+}
+
+void TDatabase::ExecutarDireto(const QString &texto)
+{
+    Open();
+    std::lock_guard<std::mutex> g(d->travaComando);
+    PGconn *c = d->conexao.load();
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+    ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
+    if (!res.r || !sucesso(res.r))
+        lancarErro(c, res.r);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The module's database connection: adopts the host's open session (or logs in by itself
+// from its parameter list), and runs every statement of every thread on that one session,
+// one round trip at a time.
+#include "ComandoSql.h"
+#include "Resultado.h"
+#include "TParam.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDatabase {
+public:
+    explicit TDatabase(const QString &aliasName);
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    QString AliasName() const { return m_alias; }
+    // The connection registered under this alias, looked up without regard to case.
+    static TDatabase *PorNome(const QString &alias);
+
+    // Parameter list, lines "key=value". Refused while a session is held.
+    QStringList Params() const;
+    void SetParams(const QStringList &linhas);
+    // Value of the first line whose key matches (case-insensitive); empty when absent.
+    QString ParamValue(const QString &chave) const;
+
+    // Takes the host's open session (a libpq connection). Releasing never closes it.
+    void Adopt(void *handle);
+    void Release();
+    void *Handle() const;
+    bool Connected() const;
+    bool Adopted() const;
+
+    // Own login from the parameter list ("SERVER NAME", "USER NAME", "PASSWORD"),
+    // followed by AfterConnect. Does nothing when already connected.
+    void Open();
+    // Closes an own login; an adopted session is only released.
+    void Close();
+
+    // Session set-up after an own login; an exception here undoes the login.
+    std::function<void(TDatabase &)> AfterConnect;
+
+    // One round trip: the statement prepared once per session and type list, then executed.
+    std::unique_ptr<Resultado> Executar(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    // Text without parameters, not prepared (session commands such as SET ROLE).
+    void ExecutarDireto(const QString &texto);
+
+private:
+    struct Privado;
+    QString m_alias;
+    std::unique_ptr<Privado> d;
+};

@@ -1,0 +1,156 @@
+#include "Modulo.h"
+
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "ConfiguracaoLocal.h"
+#include "Rotinas.h"
+#include "TDataModule_Library.h"
+#include "TF_Erro.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <mutex>
+
+TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
+TF_PesquisaGlobal *F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal *F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal *F_PesquisaGlobal5Report = nullptr;
+TF_Erro *F_Erro = nullptr;
+
+namespace {
+// A host that is not a Qt program gets an application object owned by the module.
+QApplication *g_aplicacaoPropria = nullptr;
+int g_argc = 1;
+char g_nomePrograma[] = "orvex-station";
+char *g_argv[] = {g_nomePrograma, nullptr};
+
+std::function<void(const QString &)> &manipulador()
+{
+    static std::function<void(const QString &)> m;
+    return m;
+}
+
+template <typename T>
+void liberar(T *&referencia)
+{
+    T *objeto = referencia;
+    referencia = nullptr;
+    delete objeto;
+}
+}
+
+namespace Modulo {
+
+void iniciar()
+{
+    if (!QCoreApplication::instance())
+        g_aplicacaoPropria = new QApplication(g_argc, g_argv);
+    F_PesquisaGlobal = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal"));
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal2"));
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal5"));
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal5Report"));
+    F_Erro = new TF_Erro();
+    DataModule_Library = new TDataModule_Library();
+    FormatoLocal::atual().formatoDataCurta = QStringLiteral("dd/mm/yyyy");
+    ConfiguracaoLocal::aplicarFormatos();
+}
+
+namespace {
+QStringList lerParametrosSessao()
+{
+    QStringList linhas;
+    TQuery q;
+    q.SQL << QStringLiteral("select * from orvex.orvex_session where name like '*BDE*%' order by n_value");
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QString nome = q.FieldByName(QStringLiteral("name")).AsString();
+        nome.remove(QStringLiteral("*BDE*"));
+        linhas << nome + QLatin1Char('=') + q.FieldByName(QStringLiteral("c_value")).AsString();
+    }
+    TQuery apagar;
+    apagar.SQL << QStringLiteral("delete from orvex.orvex_session where name like '*BDE*%'");
+    apagar.ExecSQL();
+    return linhas;
+}
+}
+
+void DBSync(void *handle)
+{
+    instalarManipuladorExcecoes([](const QString &mensagem) {
+        if (F_Erro)
+            F_Erro->Translate(mensagem);
+    });
+    TDatabase &banco = DataModule_Library->Database1;
+    banco.Close();
+    banco.Adopt(handle);
+    const QStringList parametros = lerParametrosSessao();
+    banco.Release();
+    banco.SetParams(parametros);
+    banco.Adopt(handle);
+    const int idioma = FormatoLocal::StrToIntDef(banco.ParamValue(QStringLiteral("LANGUAGE")), 1);
+    DataModule_Library->siLangDispatcher_Main.ActiveLanguage = (idioma >= 1 && idioma <= 3) ? idioma : 1;
+}
+
+void abrirProducaoAutomatizada(bool modal)
+{
+    auto *janela = new TF_ProducaoAutomatizada();
+    F_ProducaoAutomatizada = janela;
+    if (!modal) {
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela->show();
+        return;
+    }
+    try {
+        const double servidor = RetornaDataServidor().dias();
+        const double local = TDateTime::agora().dias();
+        if (servidor - 0.125 > local || servidor + 0.125 < local)
+            QMessageBox::warning(nullptr, QStringLiteral("Aviso"), kAvisoRelogio);
+        else
+            janela->exec();
+    } catch (...) {
+        delete janela;
+        throw;
+    }
+    delete janela;
+}
+
+void finalizar()
+{
+    liberar(F_PesquisaGlobal);
+    liberar(F_PesquisaGlobal2);
+    liberar(F_PesquisaGlobal5);
+    liberar(F_PesquisaGlobal5Report);
+    liberar(F_Erro);
+    liberar(DataModule_Library);
+    manipulador() = nullptr;
+    liberar(g_aplicacaoPropria);
+}
+
+void instalarManipuladorExcecoes(std::function<void(const QString &)> m)
+{
+    manipulador() = std::move(m);
+}
+
+void executarProtegido(const std::function<void()> &evento)
+{
+    QString mensagem;
+    try {
+        evento();
+        return;
+    } catch (const Excecao &e) {
+        mensagem = e.mensagem();
+    } catch (const std::exception &e) {
+        mensagem = QString::fromUtf8(e.what());
+    } catch (...) {
+        mensagem = QStringLiteral("Erro desconhecido");
+    }
+    if (manipulador())
+        manipulador()(mensagem);
+    else
+        qWarning("%s", qPrintable(mensagem));
+}
+
+} // namespace Modulo

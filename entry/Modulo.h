@@ -1,0 +1,27 @@
+#pragma once
+// The module's life: start-up when the library is loaded, the host's session, teardown.
+#include <QString>
+#include <functional>
+
+class TF_Erro;
+class TF_PesquisaGlobal;
+
+extern TF_PesquisaGlobal *F_PesquisaGlobal;
+extern TF_PesquisaGlobal *F_PesquisaGlobal2;
+extern TF_PesquisaGlobal *F_PesquisaGlobal5;
+extern TF_PesquisaGlobal *F_PesquisaGlobal5Report;
+extern TF_Erro *F_Erro;
+
+namespace Modulo {
+void iniciar();
+void DBSync(void *handle);
+void abrirProducaoAutomatizada(bool modal);
+void finalizar();
+
+// Handler of exceptions that escape the module's window events; DBSync installs F_Erro's.
+void instalarManipuladorExcecoes(std::function<void(const QString &)> manipulador);
+// Runs a window event, handing any exception to the installed handler.
+void executarProtegido(const std::function<void()> &evento);
+
+inline const QString kAvisoRelogio = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+}

@@ -1,0 +1,81 @@
+-- Schema orvex: session parameters, configuration, in-lists, company and messages.
+
+-- The host's session parameters; each session sees and consumes only its own rows.
+create table if not exists orvex.orvex_session (
+  name    varchar(200) not null,
+  c_value varchar(4000),
+  n_value numeric,
+  sessao  text not null default orvex.sessao_atual()
+);
+alter table orvex.orvex_session enable row level security;
+drop policy if exists orvex_session_propria on orvex.orvex_session;
+create policy orvex_session_propria on orvex.orvex_session
+  using (sessao = orvex.sessao_atual()) with check (sessao = orvex.sessao_atual());
+
+-- In-lists used inside IN clauses; private to the session that wrote them, so two stations
+-- never read each other's key-9 lists.
+create table if not exists orvex.clausula_in (
+  chave    integer not null,
+  numero   numeric,
+  data     timestamp,
+  caracter varchar(4000),
+  sessao   text not null default orvex.sessao_atual()
+);
+create index if not exists clausula_in_chave on orvex.clausula_in (sessao, chave);
+alter table orvex.clausula_in enable row level security;
+drop policy if exists clausula_in_propria on orvex.clausula_in;
+create policy clausula_in_propria on orvex.clausula_in
+  using (sessao = orvex.sessao_atual()) with check (sessao = orvex.sessao_atual());
+
+-- One column per setting, read from the first row.
+create table if not exists orvex.config_orvex (
+  utiliza_rendimento numeric
+);
+
+-- Hash of the password that protects the application role (see verifica_senha_papel).
+create table if not exists orvex.senha_papel (
+  papel      varchar(60) primary key,
+  senha_hash text not null
+);
+
+create or replace function orvex.verifica_senha_papel(p_senha text) returns integer
+language plpgsql stable security definer as $$
+declare
+  v_hash text;
+begin
+  select senha_hash into v_hash from orvex.senha_papel where papel = 'orvex_user';
+  if v_hash is null then
+    return 1; -- no password configured for the role
+  end if;
+  if p_senha is null or crypt(p_senha, v_hash) <> v_hash then
+    raise exception 'Senha do papel orvex_user inválida' using errcode = '28P01';
+  end if;
+  return 1;
+end $$;
+
+create or replace function orvex.pkg_orvex_set_empresa(p_empresa numeric) returns void
+language sql volatile as $$
+  select set_config('orvex.pkg_orvex.empresa', coalesce(p_empresa::text, ''), false);
+$$;
+
+create or replace function orvex.pkg_orvex_get_empresa() returns numeric
+language sql stable as $$
+  select nullif(current_setting('orvex.pkg_orvex.empresa', true), '')::numeric;
+$$;
+
+-- Session formats of the ERP: ISO output, day-month-year input, as the stations write dates.
+create or replace function orvex.set_nls_parameters() returns void
+language sql volatile as $$
+  select set_config('datestyle', 'ISO, DMY', false);
+$$;
+
+-- The user's wording of an error: the server's message without its technical prefixes.
+create or replace function orvex.pkg_erro_mensagem_erro(p_mensagem text) returns text
+language plpgsql immutable as $$
+declare
+  v text := coalesce(p_mensagem, '');
+begin
+  v := regexp_replace(v, '^(ERRO|ERROR|ORA-[0-9]+)::?\s*', '', 'i');
+  v := regexp_replace(v, '\s*(CONTEXT|CONTEXTO|DETAIL|DETALHE):.*$', '', 's');
+  return v;
+end $$;

@@ -1,0 +1,22 @@
+-- Schema orvex_fis: companies and accounting inconsistencies.
+create table if not exists orvex_fis.empresa (
+  codigo_empresa numeric primary key,
+  razao_social   varchar(200),
+  logotipo       bytea
+);
+
+create table if not exists orvex_fis.inconsistencia_contabilizacao (
+  codigo_empresa numeric,
+  data           timestamp,
+  chave          varchar(100),
+  especie        varchar(60),
+  documento      varchar(60),
+  descricao_erro text
+);
+
+-- The posting routines write the inconsistencies as they find them; recording keeps them.
+create or replace function orvex_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns void
+language sql volatile as $$ select null::void $$;
+
+create or replace function orvex_fis.pkg_inconsistencia_contabil_zera_inconsistencia() returns void
+language sql volatile as $$ delete from orvex_fis.inconsistencia_contabilizacao $$;

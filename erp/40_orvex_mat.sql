@@ -1,0 +1,1 @@
+-- Schema orvex_mat: materials and stock movements.

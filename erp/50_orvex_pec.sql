@@ -1,0 +1,1 @@
+-- Schema orvex_pec: slaughter.

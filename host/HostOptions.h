@@ -1,0 +1,23 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Command line of orvex-host.
+struct HostOptions {
+    QString conninfo;          // libpq connection string; empty: the PG* environment
+    int language = 1;
+    int company = 1;
+    QStringList driverSettings; // extra "KEY=VALUE" session parameters
+    bool nonModal = false;
+    QString screenshot;         // save the station window here once it shows
+    int quitAfterMs = 0;        // close the station window after this long (0: never)
+    // Station automation: pick the line and date, press Start, echo the monitor log.
+    QString linha;
+    QDate data;
+    bool iniciar = false;
+    bool logStdout = false;
+
+    bool parse(const QStringList &args, QString *erro);
+    static QString usage();
+};

@@ -1,0 +1,55 @@
+// orvex-host: plays the ERP program that loads the station module. It logs in, writes its
+// session parameters, loads the module from its own folder, hands it the open session and
+// opens the station, exactly as the ERP does; the automation options drive the window as a
+// person would, by the names of its controls.
+#include "HostOptions.h"
+#include "HostSession.h"
+#include "ModuleLoader.h"
+#include "StationDriver.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    HostOptions opcoes;
+    QString erro;
+    if (!opcoes.parse(app.arguments(), &erro)) {
+        std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));
+        return 1;
+    }
+    HostSession sessao;
+    if (!sessao.connect(opcoes, &erro) || !sessao.writeSessionParameters(opcoes, &erro)) {
+        std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));
+        return 1;
+    }
+    ModuleLoader modulo;
+    if (!modulo.load(QCoreApplication::applicationDirPath(), &erro)) {
+        std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));
+        return 1;
+    }
+    StationDriver driver(opcoes);
+    int status = 0;
+    auto relatar = [](const char *texto) {
+        std::printf("orvex-host: %s\n", texto);
+        std::fflush(stdout);
+    };
+    try {
+        relatar("module loaded; handing it the session (DBSync)");
+        modulo.DBSync(nullptr, sessao.handle(), nullptr);
+        driver.arm();
+        relatar(opcoes.nonModal ? "opening the station (non-modal)" : "opening the station (modal)");
+        modulo.Ex_F_ProducaoAutomatizada(nullptr, !opcoes.nonModal);
+        if (opcoes.nonModal)
+            status = driver.runUntilClosed(app);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "orvex-host: %s\n", e.what());
+        status = 1;
+    }
+    relatar("station closed; LibExit");
+    modulo.LibExit();
+    modulo.unload();
+    return status != 0 ? status : driver.status();
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The project's private PostgreSQL cluster.
+#   db.sh start   create it when absent, start it, load the ERP schema into the template
+#                 database orvex_template and the demo database orvex_demo
+#   db.sh stop    stop it
+#   db.sh env     print the PG* variables that point libpq at it
+# The cluster lives under .pgdata/ in the checkout (git ignores it); as root the server runs
+# as the postgres user. It listens on a Unix socket there and on 127.0.0.1:$ORVEX_PGPORT.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+port=${ORVEX_PGPORT:-54329}
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+data="$root/.pgdata/cluster"
+sock="$root/.pgdata/sock"
+
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+# The socket path must fit in 107 bytes and be reachable by the server's user.
+if [ ${#sock} -gt 90 ] || { [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$root" 2>/dev/null; }; then
+  base="/tmp/orvex-pg-$(echo "$root" | md5sum | cut -c1-8)"
+  data="$base/cluster"
+  sock="$base/sock"
+fi
+
+print_env() {
+  echo "export PGHOST=$sock PGPORT=$port PGUSER=estacao PGDATABASE=orvex_demo"
+}
+
+psql_admin() {
+  PGOPTIONS="-c client_min_messages=warning" as_pg "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U postgres "$@"
+}
+
+load_schema() {
+  local db=$1
+  for f in "$root"/erp/[0-9]*.sql; do
+    psql_admin -d "$db" -f "$f" >/dev/null
+  done
+}
+
+start() {
+  mkdir -p "$(dirname "$data")" "$sock"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$(dirname "$data")" "$sock"; fi
+  if [ ! -f "$data/PG_VERSION" ]; then
+    as_pg "$pgbin/initdb" -D "$data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  fi
+  if ! as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+    as_pg "$pgbin/pg_ctl" -D "$data" -w -l "$data/server.log" \
+      -o "-k $sock -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      start >/dev/null
+  fi
+  psql_admin -d postgres -f "$root/erp/roles.sql" >/dev/null
+  # The template is rebuilt on every start so it always matches erp/.
+  psql_admin -d postgres -c "drop database if exists orvex_demo" -c "drop database if exists orvex_template" >/dev/null
+  psql_admin -d postgres -c "create database orvex_template" >/dev/null
+  load_schema orvex_template
+  psql_admin -d postgres -c "create database orvex_demo template orvex_template" >/dev/null
+  psql_admin -d orvex_demo -f "$root/erp/demo.sql" >/dev/null
+}
+
+stop() {
+  if [ -f "$data/PG_VERSION" ]; then
+    as_pg "$pgbin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+}
+
+case "${1:-}" in
+  start) start; print_env ;;
+  stop) stop ;;
+  env) print_env ;;
+  *) echo "usage: $0 start|stop|env" >&2; exit 2 ;;
+esac

@@ -1,0 +1,371 @@
+// The database layer and the helper routines, against a fresh database.
+#include "BancoTeste.h"
+#include "ComandoSql.h"
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "Rotinas.h"
+#include "TDatabase.h"
+#include "TQuery.h"
+
+#include <QtTest>
+#include <atomic>
+#include <libpq-fe.h>
+#include <thread>
+
+class TstDb : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<BancoTeste> m_banco;
+    std::unique_ptr<TDatabase> m_db;
+    PGconn *m_sessao = nullptr;
+
+    QString executarTexto(const QString &sql)
+    {
+        TQuery q;
+        q.SQL << sql;
+        q.Open();
+        return q.Fields(0).AsString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_banco = std::make_unique<BancoTeste>(QStringLiteral("db"));
+        m_sessao = m_banco->novaSessao();
+        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
+        m_db->Adopt(m_sessao);
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+        m_banco.reset();
+    }
+
+    void analisaParametros_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QStringList>("nomes");
+        QTest::newRow("simples") << "select :a, :b" << "select $1, $2" << QStringList{"a", "b"};
+        QTest::newRow("repetido sem caixa") << "x = :Id or y = :ID" << "x = $1 or y = $1" << QStringList{"Id"};
+        QTest::newRow("dois pontos duplos") << "v ::= :p" << "v := $1" << QStringList{"p"};
+        QTest::newRow("dentro de literal") << "select ':nao', :sim" << "select ':nao', $1" << QStringList{"sim"};
+        QTest::newRow("aspas dobradas") << "select 'it''s :x', :y" << "select 'it''s :x', $1" << QStringList{"y"};
+        QTest::newRow("identificador entre aspas") << "select 1 \":x\"" << "select 1 \":x\"" << QStringList{};
+        QTest::newRow("comentario") << "select 1 -- :x\n, :y" << "select 1 -- :x\n, $1" << QStringList{"y"};
+        QTest::newRow("nome numerico") << "where k = :1" << "where k = $1" << QStringList{"1"};
+        QTest::newRow("dois pontos sozinho") << "select ': ' || :a" << "select ': ' || $1" << QStringList{"a"};
+    }
+
+    void analisaParametros()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, servidor);
+        QFETCH(QStringList, nomes);
+        const ComandoSql c = ComandoSql::analisar(texto);
+        QCOMPARE(QString::fromUtf8(c.textoServidor), servidor);
+        QCOMPARE(c.nomes, nomes);
+    }
+
+    void tiposDeParametro()
+    {
+        TQuery q;
+        q.SQL << "select :t t, :i i, :r r, :d d, :h h, :n n, :t || 'x' tx, round(:r, 1) rr";
+        q.ParamByName("t").AsString("olá");
+        q.ParamByName("I").AsInteger(9007199254740993LL);
+        q.ParamByName("r").AsFloat(12.25);
+        q.ParamByName("d").AsDate(QDate(2026, 2, 28));
+        q.ParamByName("h").AsDateTime(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 125)));
+        q.Open();
+        QCOMPARE(q.FieldByName("t").AsString(), QString("olá"));
+        QCOMPARE(q.FieldByName("i").AsInteger(), 9007199254740993LL);
+        QCOMPARE(q.FieldByName("r").AsFloat(), 12.25);
+        QCOMPARE(q.FieldByName("d").AsDate(), QDate(2026, 2, 28));
+        QCOMPARE(q.FieldByName("h").AsQDateTime(), QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 125)));
+        QVERIFY(q.FieldByName("N").IsNull());
+        QCOMPARE(q.FieldByName("tx").AsString(), QString("oláx"));
+        QCOMPARE(q.FieldByName("rr").AsString(), QString("12,3"));
+        QVERIFY_THROWS_EXCEPTION(Excecao, q.ParamByName("inexistente"));
+        QVERIFY_THROWS_EXCEPTION(Excecao, q.FieldByName("inexistente"));
+    }
+
+    void reexecutaComOutrosValores()
+    {
+        // The same text with another type on the second run must still work (another prepared statement).
+        TQuery q;
+        q.SQL << "select coalesce(CAST(:v AS text), 'nulo') v";
+        q.ParamByName("v").AsInteger(5);
+        q.Open();
+        QCOMPARE(q.Fields(0).AsString(), QString("5"));
+        q.ParamByName("v").Clear();
+        q.Open();
+        QCOMPARE(q.Fields(0).AsString(), QString("nulo"));
+        q.ParamByName("v").AsString("abc");
+        q.Open();
+        QCOMPARE(q.Fields(0).AsString(), QString("abc"));
+    }
+
+    void cursorPercorreLinhas()
+    {
+        TQuery q;
+        q.SQL << "select g from generate_series(1, 3) g order by g";
+        q.Open();
+        QCOMPARE(q.RecordCount(), 3);
+        qint64 soma = 0;
+        for (; !q.Eof(); q.Next())
+            soma += q.FieldByName("G").AsInteger();
+        QCOMPARE(soma, 6LL);
+        QVERIFY(q.FieldByName("g").IsNull()); // past the end
+        q.First();
+        QCOMPARE(q.FieldByName("g").AsInteger(), 1LL);
+    }
+
+    void erroDoServidorLiberaASessao()
+    {
+        TQuery ruim;
+        ruim.SQL << "select * from tabela_que_nao_existe";
+        try {
+            ruim.Open();
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QVERIFY2(e.mensagem().contains("tabela_que_nao_existe"), qPrintable(e.mensagem()));
+            QCOMPARE(e.sqlState(), QString("42P01"));
+        }
+        TQuery divisao;
+        divisao.SQL << "select 1 / :z";
+        divisao.ParamByName("z").AsInteger(0);
+        try {
+            divisao.Open();
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(e.sqlState(), QString("22012"));
+        }
+        QCOMPARE(executarTexto("select 41 + 1"), QString("42"));
+    }
+
+    void preparadoDescartadoPorOutroERepreparado()
+    {
+        QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
+        PQclear(PQexec(m_sessao, "DEALLOCATE ALL"));
+        QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
+    }
+
+    void comandosDeVariasThreadsNaoSeSobrepoem()
+    {
+        std::atomic<int> falhas{0};
+        auto trabalho = [&](int id) {
+            for (int i = 0; i < 150; ++i) {
+                try {
+                    TQuery q;
+                    q.SQL << "select :id * 1000 + :i v, pg_sleep(0)";
+                    q.ParamByName("id").AsInteger(id);
+                    q.ParamByName("i").AsInteger(i);
+                    q.Open();
+                    if (q.FieldByName("v").AsInteger() != id * 1000 + i)
+                        ++falhas;
+                } catch (...) {
+                    ++falhas;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int id = 1; id <= 4; ++id)
+            threads.emplace_back(trabalho, id);
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(falhas.load(), 0);
+    }
+
+    void nomeDaEmpresa()
+    {
+        m_banco->admin("insert into orvex_fis.empresa values (7, 'Frigorífico Sul', null)");
+        QCOMPARE(RetornaNomeEmpresa(7), QString("FRIGORÍFICO SUL"));
+        QCOMPARE(RetornaNomeEmpresa(99), QString());
+        // Codes up to 0 never reach the database: a connection that cannot log in proves it.
+        TDatabase *banco = TDatabase::PorNome("data_base");
+        QCOMPARE(banco, m_db.get());
+        banco->Release();
+        banco->SetParams({"SERVER NAME=host=/nonexistent-socket-dir"});
+        QCOMPARE(RetornaNomeEmpresa(0), QString("<Todas>"));
+        QCOMPARE(RetornaNomeEmpresa(-3), QString("<Todas>"));
+        QVERIFY_THROWS_EXCEPTION(ErroBancoDados, RetornaNomeEmpresa(7));
+        banco->SetParams({});
+        banco->Adopt(m_sessao);
+    }
+
+    void valorDeCampoEConfiguracao()
+    {
+        QVERIFY(!RetornaConfiguracao("utiliza_rendimento").isValid()); // empty table
+        m_banco->admin("insert into orvex.config_orvex values (1)");
+        QCOMPARE(RetornaConfiguracao("utiliza_rendimento").toDouble(), 1.0);
+        m_banco->admin("insert into orvex_fis.empresa values (10, 'B', null), (11, 'B', null)");
+        QVERIFY(!RetornaValorCampo("ORVEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", 12345).isValid());
+        QCOMPARE(RetornaValorCampo("ORVEX_FIS.EMPRESA", "CODIGO_EMPRESA", "RAZAO_SOCIAL", "B",
+                                   "codigo_empresa > 10").toDouble(), 11.0);
+        QCOMPARE(RetornaValorCampo("ORVEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", 10.0).toString(), QString("B"));
+    }
+
+    void sequencias()
+    {
+        const double a = RetornaSequencia("  ORVEX_PCP.SQ_NUMERO_CAIXA ");
+        const double b = RetornaSequencia("orvex_pcp.sq_numero_caixa");
+        QCOMPARE(b, a + 1);
+        try {
+            RetornaSequencia(" orvex_pcp.sq_nao_existe ");
+            QFAIL("no error");
+        } catch (const Excecao &e) {
+            QCOMPARE(e.mensagem(), QString("Sequence orvex_pcp.sq_nao_existe não existe!"));
+        }
+    }
+
+    void relogioDoServidor()
+    {
+        BancoTeste::valor(m_sessao, "select set_config('orvex.relogio_fixo', '2026-12-15 05:59:07', false)");
+        QCOMPARE(RetornaDataServidor().paraQDateTime(), QDateTime(QDate(2026, 12, 15), QTime(5, 59, 7)));
+        BancoTeste::valor(m_sessao, "select set_config('orvex.relogio_fixo', '', false)");
+        BancoTeste::valor(m_sessao, "select set_config('orvex.relogio_deslocamento', '3 hours', false)");
+        const double diferenca = RetornaDataServidor() - TDateTime::agora();
+        QVERIFY2(qAbs(diferenca - 0.125) < 2.0 / 86400, qPrintable(QString::number(diferenca)));
+        BancoTeste::valor(m_sessao, "select set_config('orvex.relogio_deslocamento', '', false)");
+    }
+
+    void usuarioEEmpresaDaSessao()
+    {
+        QCOMPARE(RetornaUsuario(), QString("estacao"));
+        QCOMPARE(RetornaEmpresa(), 0);
+        BancoTeste::valor(m_sessao, "select orvex.pkg_orvex_set_empresa(5)");
+        QCOMPARE(RetornaEmpresa(), 5);
+    }
+
+    void clausulaIn_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("coluna");
+        QTest::newRow("inteiro") << QVariant(42) << "numero";
+        QTest::newRow("real") << QVariant(1.5) << "numero";
+        QTest::newRow("data") << QVariant(QDate(2026, 3, 1)) << "data";
+        QTest::newRow("texto") << QVariant(QString("abc")) << "caracter";
+        QTest::newRow("booleano") << QVariant(true) << "";
+        QTest::newRow("64 bits") << QVariant(qint64(1)) << "";
+        QTest::newRow("nulo") << QVariant() << "";
+    }
+
+    void clausulaIn()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, coluna);
+        LimpaClausulaIn(9);
+        if (coluna.isEmpty()) {
+            try {
+                InsereClausulaIn(9, valor);
+                QFAIL("no error");
+            } catch (const Excecao &e) {
+                QCOMPARE(e.mensagem(), QString("Tipo de dado inválido!"));
+            }
+            QCOMPARE(executarTexto("select count(*) from orvex.clausula_in where chave = 9"), QString("0"));
+            return;
+        }
+        InsereClausulaIn(9, valor);
+        const QString sql = "select count(*) from orvex.clausula_in where chave = 9 and %1 is not null";
+        QCOMPARE(executarTexto(sql.arg(coluna)), QString("1"));
+        QCOMPARE(executarTexto("select count(*) from orvex.clausula_in where chave = 9"), QString("1"));
+    }
+
+    void clausulaInPrivadaDaSessao()
+    {
+        LimpaClausulaIn(9);
+        InsereClausulaIn(9, 7);
+        PGconn *outra = m_banco->novaSessao();
+        QCOMPARE(BancoTeste::valor(outra, "select count(*) from orvex.clausula_in where chave = 9"), QString("0"));
+        BancoTeste::valor(outra, "insert into orvex.clausula_in (chave, numero) values (9, 8)");
+        BancoTeste::valor(outra, "delete from orvex.clausula_in where chave = 9");
+        QCOMPARE(executarTexto("select numero from orvex.clausula_in where chave = 9"), QString("7"));
+    }
+
+    void nomeDaEstacao_data()
+    {
+        QTest::addColumn<QByteArray>("cliente");
+        QTest::addColumn<bool>("usaComputador");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("sem variável") << QByteArray() << true << "";
+        QTest::newRow("Console") << QByteArray("Console") << true << "";
+        QTest::newRow("três letras") << QByteArray("abc") << true << "";
+        QTest::newRow("interrogação") << QByteArray("linha?1") << true << "";
+        QTest::newRow("MS Sans Serif") << QByteArray(" MS Sans Serif ") << true << "";
+        QTest::newRow("cliente com espaço") << QByteArray("estacao3 ") << false << "ESTACAO3 ";
+    }
+
+    void nomeDaEstacao()
+    {
+        QFETCH(QByteArray, cliente);
+        QFETCH(bool, usaComputador);
+        QFETCH(QString, esperado);
+        if (cliente.isNull())
+            qunsetenv("ClientName");
+        else
+            qputenv("ClientName", cliente);
+        char nome[256] = {};
+        gethostname(nome, sizeof nome - 1);
+        const QString computador = QString::fromLocal8Bit(nome).section('.', 0, 0).left(15).toUpper();
+        QCOMPARE(RetornaNomeEstacao(), usaComputador ? computador : esperado);
+        qunsetenv("ClientName");
+    }
+
+    void hexParaTexto_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("A e ç") << QByteArray("4100E700") << QString("A\u00e7");
+        QTest::newRow("minúsculas") << QByteArray("4100e700") << QString("A\u00e7");
+        QTest::newRow("dígito ímpar") << QByteArray("41000") << QString("A");
+        QTest::newRow("três dígitos") << QByteArray("410") << QString();
+        QTest::newRow("par inválido") << QByteArray("4100ZZ004200") << QString("A");
+        QTest::newRow("vazio") << QByteArray() << QString();
+    }
+
+    void hexParaTexto()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(QString, texto);
+        QCOMPARE(HexParaTexto(hex), texto);
+    }
+
+    void formatoDeNumeros_data()
+    {
+        QTest::addColumn<QString>("mascara");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("milhar") << "#,##0.00" << 1234567.891 << "1.234.567,89";
+        QTest::newRow("metade para cima") << "0.00" << 2.675 << "2,68";
+        QTest::newRow("negativo") << "#,##0.00" << -1500.5 << "-1.500,50";
+        QTest::newRow("três casas") << "0.000" << 0.0625 << "0,063";
+        QTest::newRow("zeros à esquerda") << "00000" << 42.0 << "00042";
+        QTest::newRow("opcional") << "#.##" << 0.5 << ",5";
+        QTest::newRow("negativo zero") << "0.00" << -0.001 << "0,00";
+    }
+
+    void formatoDeNumeros()
+    {
+        QFETCH(QString, mascara);
+        QFETCH(double, valor);
+        QFETCH(QString, texto);
+        QCOMPARE(FormatoLocal::atual().FormatFloat(mascara, valor), texto);
+    }
+
+    void contagemDeDias()
+    {
+        const QDateTime dt(QDate(2026, 12, 15), QTime(3, 0));
+        const TDateTime t = TDateTime::deQDateTime(dt);
+        QCOMPARE(t.dias(), 46371.125);
+        QCOMPARE(t.paraQDateTime(), dt);
+        QCOMPARE(TDateTime(t + 0.125).hora(), QTime(6, 0));
+        QCOMPARE(FormatoLocal::atual().DateToStr(dt.date()), QString("15/12/2026"));
+        double v = 0;
+        QVERIFY(FormatoLocal::atual().TryStrToFloat("1.234,5", v));
+        QCOMPARE(v, 1234.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDb)
+#include "tst_db.moc"

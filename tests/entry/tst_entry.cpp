@@ -1,0 +1,184 @@
+// Start-up, the host's session parameters and the module's own login.
+#include "BancoTeste.h"
+#include "Excecao.h"
+#include "Modulo.h"
+#include "Rotinas.h"
+#include "TDataModule_Library.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <libpq-fe.h>
+
+using Linha = QPair<QString, QString>; // name, c_value; n_value is the position
+
+class TstEntry : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<BancoTeste> m_banco;
+    PGconn *m_sessao = nullptr;
+
+    void gravarLinhas(const QList<Linha> &linhas)
+    {
+        // Written in reverse so only n_value can put them in order.
+        for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
+            const QString sql = QStringLiteral("insert into orvex.orvex_session values ('%1', '%2', %3)")
+                                    .arg(linhas[i].first, linhas[i].second).arg(i + 1);
+            BancoTeste::valor(m_sessao, sql);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_banco = std::make_unique<BancoTeste>(QStringLiteral("entry"));
+        m_sessao = m_banco->novaSessao();
+        Modulo::iniciar();
+        QVERIFY(DataModule_Library);
+        QVERIFY(F_Erro);
+    }
+
+    void cleanupTestCase()
+    {
+        Modulo::finalizar();
+        QVERIFY(!DataModule_Library);
+        m_banco.reset();
+    }
+
+    void dbsync_data()
+    {
+        QTest::addColumn<QList<Linha>>("linhas");
+        QTest::addColumn<QStringList>("parametros");
+        QTest::addColumn<int>("idioma");
+        QTest::newRow("idioma e empresa")
+            << QList<Linha>{{"*BDE*LANGUAGE", "3"}, {"*BDE*DEFAULT COMPANY", "5"}}
+            << QStringList{"LANGUAGE=3", "DEFAULT COMPANY=5"} << 3;
+        QTest::newRow("marcador no meio")
+            << QList<Linha>{{"*BDE*ROWSET*BDE*SIZE", "20"}} << QStringList{"ROWSETSIZE=20"} << 1;
+        QTest::newRow("chave repetida")
+            << QList<Linha>{{"*BDE*LANGUAGE", "2"}, {"*BDE*LANGUAGE", "3"}}
+            << QStringList{"LANGUAGE=2", "LANGUAGE=3"} << 2;
+        QTest::newRow("idioma não numérico")
+            << QList<Linha>{{"*BDE*LANGUAGE", "abc"}} << QStringList{"LANGUAGE=abc"} << 1;
+        QTest::newRow("idioma fora da faixa")
+            << QList<Linha>{{"*BDE*LANGUAGE", "7"}} << QStringList{"LANGUAGE=7"} << 1;
+        QTest::newRow("sem linhas") << QList<Linha>{} << QStringList{} << 1;
+    }
+
+    void dbsync()
+    {
+        QFETCH(QList<Linha>, linhas);
+        QFETCH(QStringList, parametros);
+        QFETCH(int, idioma);
+        BancoTeste::valor(m_sessao, "insert into orvex.orvex_session values ('OUTRO', 'x', 0)");
+        gravarLinhas(linhas);
+        Modulo::DBSync(m_sessao);
+        TDatabase &banco = DataModule_Library->Database1;
+        QCOMPARE(banco.Params(), parametros);
+        QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage, idioma);
+        QCOMPARE(banco.Handle(), static_cast<void *>(m_sessao));
+        QCOMPARE(BancoTeste::valor(m_sessao, "select count(*) from orvex.orvex_session where name like '*BDE*%'"),
+                 QString("0"));
+        QCOMPARE(BancoTeste::valor(m_sessao, "select count(*) from orvex.orvex_session"), QString("1"));
+        BancoTeste::valor(m_sessao, "delete from orvex.orvex_session");
+        QCOMPARE(RetornaUsuario(), QString("estacao")); // statements run on the adopted session
+    }
+
+    void dbsyncNaoConsomeLinhasDeOutraSessao()
+    {
+        PGconn *outra = m_banco->novaSessao();
+        BancoTeste::valor(outra, "insert into orvex.orvex_session values ('*BDE*LANGUAGE', '2', 1)");
+        gravarLinhas({{"*BDE*LANGUAGE", "3"}});
+        Modulo::DBSync(m_sessao);
+        QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage, 3);
+        QCOMPARE(BancoTeste::valor(outra, "select c_value from orvex.orvex_session"), QString("2"));
+    }
+
+    void liberarNaoFechaASessaoDoHost()
+    {
+        Modulo::DBSync(m_sessao);
+        DataModule_Library->Database1.Close();
+        QCOMPARE(PQstatus(m_sessao), CONNECTION_OK);
+        QCOMPARE(BancoTeste::valor(m_sessao, "select 1"), QString("1"));
+    }
+
+    void loginProprio_data()
+    {
+        QTest::addColumn<QString>("senhaConfigurada");
+        QTest::addColumn<QString>("senhaDoPapel");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("sem senha no servidor") << "" << "" << true;
+        QTest::newRow("senha certa") << "segredo" << "segredo" << true;
+        QTest::newRow("senha errada") << "outra" << "segredo" << false;
+    }
+
+    void loginProprio()
+    {
+        QFETCH(QString, senhaConfigurada);
+        QFETCH(QString, senhaDoPapel);
+        QFETCH(bool, entra);
+        m_banco->admin("delete from orvex.senha_papel");
+        if (!senhaDoPapel.isEmpty())
+            m_banco->admin(QStringLiteral("insert into orvex.senha_papel values ('orvex_user', crypt('%1', gen_salt('md5')))")
+                               .arg(senhaDoPapel));
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("station.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[banco]\nsenha_papel=%1\n").arg(senhaConfigurada).toUtf8());
+        f.close();
+        qputenv("ORVEX_STATION_INI", ini.toUtf8());
+
+        TDatabase &banco = DataModule_Library->Database1;
+        banco.Close();
+        banco.SetParams({"SERVER NAME=" + m_banco->conninfo(), "DEFAULT COMPANY=5"});
+        if (entra) {
+            QCOMPARE(RetornaEmpresa(), 5); // the first query logs in and runs the set-up
+            QCOMPARE(RetornaUsuario(), QString("estacao"));
+            QVERIFY(banco.Connected());
+            QVERIFY(!banco.Adopted());
+        } else {
+            try {
+                RetornaEmpresa();
+                QFAIL("logged in with a wrong role password");
+            } catch (const ErroBancoDados &e) {
+                QCOMPARE(e.sqlState(), QString("28P01"));
+                QVERIFY(!e.mensagem().contains(senhaConfigurada));
+            }
+            QVERIFY(!banco.Connected());
+        }
+        banco.Close();
+        banco.SetParams({});
+        qunsetenv("ORVEX_STATION_INI");
+    }
+
+    void traducoesDosComponentes_data()
+    {
+        QTest::addColumn<QString>("conteudo");
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("segundo idioma do arquivo")
+            << "[Portuguese]\nsCancel=Cancelar\n[English]\nsCancel=Cancel\n[Spanish]\nsCancel=Cancelar\n" << "English";
+        QTest::newRow("um só idioma") << "[Portuguese]\nsCancel=Cancelar\n" << "Portuguese";
+        QTest::newRow("sem arquivo") << QString() << QString();
+    }
+
+    void traducoesDosComponentes()
+    {
+        QFETCH(QString, conteudo);
+        QFETCH(QString, idioma);
+        const QString caminho = TDataModule_Library::pastaExecutavel() + "/traducaodevexpress.ini";
+        QFile::remove(caminho);
+        if (!conteudo.isNull()) {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(conteudo.toUtf8());
+        }
+        TDataModule_Library modulo;
+        QFile::remove(caminho);
+        QCOMPARE(modulo.cxLocalizer.ativo(), !idioma.isEmpty());
+        QCOMPARE(modulo.cxLocalizer.idiomaAtual(), idioma);
+        QCOMPARE(TDatabase::PorNome("DATA_BASE"), &modulo.Database1);
+    }
+};
+
+QTEST_MAIN(TstEntry)
+#include "tst_entry.moc"
