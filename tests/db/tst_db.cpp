@@ -7,6 +7,8 @@
 #include "TDatabase.h"
 #include "TQuery.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QtTest>
 #include <atomic>
 #include <libpq-fe.h>
@@ -192,6 +194,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErroBancoDados, RetornaNomeEmpresa(7));
         banco->SetParams({});
         banco->Adopt(m_sessao);
+    }
+
+    void logotipoDaEmpresa()
+    {
+        BancoTeste::valor(m_sessao, "select orvex.pkg_orvex_set_empresa(20)");
+        QVERIFY(RetornaLogotipoEmpresa().isNull()); // no row
+        m_banco->admin("insert into orvex_fis.empresa values (20, 'Com logo', null)");
+        QVERIFY(RetornaLogotipoEmpresa().isNull()); // null picture
+        QImage imagem(4, 3, QImage::Format_RGB32);
+        imagem.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        imagem.save(&buffer, "PNG");
+        m_banco->admin("update orvex_fis.empresa set logotipo = decode('" + png.toHex() + "', 'hex') where codigo_empresa = 20");
+        QCOMPARE(RetornaLogotipoEmpresa().size(), QSize(4, 3));
+        m_banco->admin("update orvex_fis.empresa set logotipo = 'nao e imagem' where codigo_empresa = 20");
+        QVERIFY(RetornaLogotipoEmpresa().isNull());
+        BancoTeste::valor(m_sessao, "select orvex.pkg_orvex_set_empresa(null)");
     }
 
     void valorDeCampoEConfiguracao()
