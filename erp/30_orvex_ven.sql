@@ -18,3 +18,10 @@ returns numeric language plpgsql stable as $$
 begin
   return coalesce(p_peso, 0) + coalesce(p_tara, 0) * coalesce(nullif(p_caixas, 0), 1);
 end $$;
+
+-- Template layouts: one ZPL program per printer resolution and the statement that fills it.
+alter table orvex_ven.layout_exp add column if not exists sql                    text;
+alter table orvex_ven.layout_exp add column if not exists layout_etiqueta        text;
+alter table orvex_ven.layout_exp add column if not exists layout_etiqueta_300dpi text;
+alter table orvex_ven.layout_exp add column if not exists layout_etiqueta_600dpi text;
+alter table orvex_ven.layout_exp add column if not exists novo_layout            numeric;

@@ -49,3 +49,11 @@ begin
   execute 'update orvex_pcp.parametro_balanca_item set porta_serial_balanca = $1 where id_parametro_balanca_item = $2'
     using p_porta, p_id_item;
 end $$;
+
+-- The station's equipment parameters, one row per company and station.
+create table if not exists orvex_pcp.parametro_balanca (
+  id_parametro_balanca       numeric primary key,
+  codigo_empresa             numeric,
+  estacao                    varchar(100),
+  resolucao_impressora_zebra varchar(10)
+);

@@ -1,0 +1,171 @@
+#include "Impressora.h"
+
+#include "CanalImpressao.h"
+#include "Excecao.h"
+#include "Spooler.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray kQuebraLinha = QByteArrayLiteral("\r\n");
+
+bool ehGenerico(const QString &destino)
+{
+    return destino.toUpper() == QLatin1String("GENERIC");
+}
+
+QString mensagemConexao(const QString &destino)
+{
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + destino + QStringLiteral(" da impressora !");
+}
+
+// Line breaks are dropped: printers take the label as one line. The bytes are kept as they are,
+// which is the system code page read and written back unchanged.
+QByteArray lerArquivoImpressao(const QString &arquivo, const std::function<void(const QString &)> &avisar)
+{
+    QFile f(arquivo);
+    QByteArray conteudo;
+    if (!f.open(QIODevice::ReadOnly)) {
+        avisar(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo + QStringLiteral("\"!"));
+        return conteudo;
+    }
+    while (!f.atEnd()) {
+        const QByteArray parte = f.read(64 * 1024);
+        if (parte.isEmpty() && f.error() != QFileDevice::NoError) {
+            avisar(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo + QStringLiteral("\"!"));
+            break;
+        }
+        conteudo += parte;
+    }
+    conteudo.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return conteudo;
+}
+
+// Writes through the channel, closing it even after a failed write; the first stage that
+// failed, if any, decides the message.
+enum class Etapa { Nenhuma, Escolha, Abertura, Escrita, Fechamento };
+
+Etapa enviarPorCanal(const QString &destino, bool impressoraTexto, const QByteArray &dados)
+{
+    std::unique_ptr<CanalImpressao> canal;
+    try {
+        canal = CanalImpressao::para(destino, impressoraTexto);
+    } catch (const std::exception &) {
+        return Etapa::Escolha;
+    }
+    try {
+        canal->abrir();
+    } catch (const std::exception &) {
+        return Etapa::Abertura;
+    }
+    Etapa falha = Etapa::Nenhuma;
+    try {
+        canal->escrever(dados);
+    } catch (const std::exception &) {
+        falha = Etapa::Escrita;
+    }
+    try {
+        canal->fechar();
+    } catch (const std::exception &) {
+        if (falha == Etapa::Nenhuma)
+            falha = Etapa::Fechamento;
+    }
+    return falha;
+}
+
+} // namespace
+
+void EnviarParaImpressora(const QString &texto, const QString &destino)
+{
+    if (texto.trimmed().isEmpty())
+        return;
+    if (ehGenerico(destino)) {
+        if (!ImprimirSpoolerRaw(QStringLiteral("Generic"), texto))
+            throw Excecao(mensagemConexao(destino));
+        return;
+    }
+    const bool impressoraTexto = destino == QLatin1String("TSPRN");
+    if (enviarPorCanal(destino, impressoraTexto, texto.toUtf8() + kQuebraLinha) != Etapa::Nenhuma)
+        throw Excecao(mensagemConexao(destino));
+}
+
+bool ImprimirSpoolerRaw(const QString &filtro, const QString &texto)
+{
+    const QString impressora = Spooler::localizarImpressora(filtro);
+    if (impressora.isEmpty())
+        return false;
+    Spooler job(impressora, Spooler::Formato::Bruto);
+    return job.imprimir(QStringLiteral("Spooler Document Name"), texto.toUtf8());
+}
+
+bool ImprimirArquivoPorta(const QString &arquivo, const QString &destino, const AvisoImpressao &aviso)
+{
+    bool falhou = false;
+    const auto avisar = [&](const QString &mensagem) {
+        falhou = true;
+        if (aviso)
+            aviso(mensagem, 20, true);
+    };
+    if (!QFileInfo::exists(arquivo))
+        return true;
+    const QByteArray conteudo = lerArquivoImpressao(arquivo, avisar);
+    if (conteudo.isEmpty())
+        return falhou;
+    if (ehGenerico(destino)) {
+        if (!ImprimirSpoolerRaw(destino, QString::fromLocal8Bit(conteudo)))
+            avisar(mensagemConexao(destino));
+        return falhou;
+    }
+    const bool impressoraTexto = destino == QLatin1String("TSPRN") || destino == QLatin1String("PRN");
+    switch (enviarPorCanal(destino, impressoraTexto, conteudo + kQuebraLinha)) {
+    case Etapa::Nenhuma: break;
+    case Etapa::Escolha: avisar(mensagemConexao(destino)); break;
+    case Etapa::Abertura:
+        avisar(QStringLiteral("Problemas ao abrir a porta ") + destino + QStringLiteral(" da impressora !"));
+        break;
+    case Etapa::Escrita: avisar(QStringLiteral("Problemas ao enviar dados para a impressora !")); break;
+    case Etapa::Fechamento: avisar(QStringLiteral("Problemas ao fechar a conexão com a impressora !")); break;
+    }
+    return falhou;
+}
+
+namespace {
+QString comCodigo(const QString &mensagem, int codigo)
+{
+    return mensagem + QStringLiteral("\r\rCódigo Técnico do Erro => ") + QString::number(codigo);
+}
+}
+
+int ImprimirArquivoSpooler(const QString &arquivo, const QString &impressora, const AvisoImpressao &aviso)
+{
+    const auto avisar = [&](const QString &mensagem) {
+        if (aviso)
+            aviso(mensagem, 9, true);
+    };
+    const QString nome = impressora.isEmpty() ? Spooler::impressoraPadrao() : impressora;
+    if (nome.isEmpty() || !Spooler::existe(nome)) {
+        avisar(QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma "
+                              "ou use impressão diretamente para porta da Impressora selecionando por exemplo a "
+                              "porta \"LPT1\"!"));
+        return Spooler::kImpressoraAusente;
+    }
+    Spooler job(nome, Spooler::Formato::Bruto);
+    if (!job.criarTrabalho(QFileInfo(arquivo).fileName())) {
+        avisar(comCodigo(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!"), job.ultimoErro()));
+        return job.ultimoErro();
+    }
+    QFile f(arquivo);
+    const bool leu = f.open(QIODevice::ReadOnly);
+    if (!leu || !job.enviar(f.readAll())) {
+        const int codigo = leu ? job.ultimoErro() : static_cast<int>(f.error());
+        avisar(comCodigo(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!"), codigo));
+        return codigo;
+    }
+    if (!job.concluir()) {
+        avisar(comCodigo(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!"), job.ultimoErro()));
+        return job.ultimoErro();
+    }
+    return 0;
+}
