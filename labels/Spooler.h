@@ -8,7 +8,7 @@ class Spooler {
 public:
     enum class Formato { Bruto, Texto };
 
-    // Code given when the printer asked for is not installed (no printer at all, or no default).
+    // The print service's "not found" status, given when the printer asked for is not installed.
     static constexpr int kImpressoraAusente = 1030;
 
     // Empty when no default printer is set.
