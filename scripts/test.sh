@@ -11,5 +11,15 @@ trap '"$root/scripts/db.sh" stop' EXIT
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# A bounded coverage-guided run of the scale parser under address and undefined-behaviour
+# sanitizers; the whole output stays in build-fuzz/fuzz.log.
+mkdir -p "$root/build-fuzz"
+if "$root/scripts/fuzz.sh" "${ORVEX_FUZZ_SECONDS:-30}" >"$root/build-fuzz/fuzz.log" 2>&1; then
+  echo "fuzz: scale parser clean ($(grep -Eo 'Done [0-9]+ runs' "$root/build-fuzz/fuzz.log" | tail -n 1))"
+else
+  tail -n 40 "$root/build-fuzz/fuzz.log"
+  echo "fuzz: the scale parser failed; see build-fuzz/fuzz.log" >&2
+  exit 1
+fi
 cd "$root/build"
 ctest --output-on-failure --timeout 600 "$@"
