@@ -143,6 +143,27 @@ QVariant deTextoServidor(const char *texto, int tamanho, unsigned oid)
     }
 }
 
+bool ehInteiro(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return true;
+    default: return false;
+    }
+}
+
+bool ehNumero(const QVariant &valor)
+{
+    return ehInteiro(valor) || valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
+}
+
 QString textoParaServidor(const QVariant &valor)
 {
     TParam p;

@@ -21,6 +21,10 @@ QByteArray textoDoParametro(const TParam &p);
 // A value in the server's text output format, by its column type.
 QVariant deTextoServidor(const char *texto, int tamanho, unsigned oid);
 
+// Whole-number and numeric variants, as the layer and the label fields classify them.
+bool ehInteiro(const QVariant &valor);
+bool ehNumero(const QVariant &valor);
+
 // Text form of a value that the server converts to the column's type (numbers with ".", ISO dates).
 QString textoParaServidor(const QVariant &valor);
 

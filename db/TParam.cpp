@@ -1,23 +1,18 @@
 #include "TParam.h"
 
+#include "ConversaoValor.h"
+
 void TParam::setValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
         Clear();
         return;
     }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    if (ConversaoValor::ehInteiro(v)) {
         AsInteger(v.toLongLong());
-        break;
+        return;
+    }
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         AsFloat(v.toDouble());

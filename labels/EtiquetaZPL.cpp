@@ -1,6 +1,7 @@
 #include "EtiquetaZPL.h"
 
 #include "ComandoSql.h"
+#include "ConversaoValor.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "Impressora.h"
@@ -86,21 +87,6 @@ QString textoDoValor(const QVariant &valor)
     }
 }
 
-bool ehNumero(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
-    }
-}
-
 // Day count of a date, a date-time or a number; none for anything else.
 std::optional<TDateTime> comoDataHora(const QVariant &v)
 {
@@ -108,7 +94,7 @@ std::optional<TDateTime> comoDataHora(const QVariant &v)
         return TDateTime::deQDate(v.toDate());
     if (v.typeId() == QMetaType::QDateTime)
         return TDateTime::deQDateTime(v.toDateTime());
-    if (ehNumero(v))
+    if (ConversaoValor::ehNumero(v))
         return TDateTime(v.toDouble());
     if (v.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -131,7 +117,7 @@ std::optional<TDateTime> comoDataHora(const QVariant &v)
 
 std::optional<double> comoReal(const QVariant &v)
 {
-    if (ehNumero(v))
+    if (ConversaoValor::ehNumero(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
