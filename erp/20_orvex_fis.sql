@@ -20,3 +20,11 @@ language sql volatile as $$ select null::void $$;
 
 create or replace function orvex_fis.pkg_inconsistencia_contabil_zera_inconsistencia() returns void
 language sql volatile as $$ delete from orvex_fis.inconsistencia_contabilizacao $$;
+
+-- Inspection service registration printed on labels and stored on every box.
+alter table orvex_fis.empresa add column if not exists sif varchar(20);
+
+-- Companies the session user may work in. The stand-in has no per-user company grants:
+-- every login may use every company, so the list is simply all companies.
+create or replace view orvex.empresas_permitidas as
+  select e.codigo_empresa, e.razao_social from orvex_fis.empresa e;
