@@ -1,1 +1,16 @@
 -- Schema orvex_mat: materials and stock movements.
+
+-- The stock side of a product: its default label layout and the store it enters.
+create table if not exists orvex_mat.material (
+  codigo_material     numeric primary key,
+  descricao           varchar(200),
+  id_layout_exp       numeric,
+  codigo_almoxarifado numeric
+);
+
+-- Movement types; the species code is what the stock ledger records with each movement.
+create table if not exists orvex_mat.tipo_movimentacao (
+  codigo_tipo_movimentacao numeric primary key,
+  descricao                varchar(200),
+  codigo_especie           varchar(10)
+);
