@@ -57,3 +57,332 @@ create table if not exists orvex_pcp.parametro_balanca (
   estacao                    varchar(100),
   resolucao_impressora_zebra varchar(10)
 );
+
+-- Label printer ports and the PLC tag names of a station on an Asuan conveyor.
+alter table orvex_pcp.parametro_balanca add column if not exists porta_impressora_1    varchar(200);
+alter table orvex_pcp.parametro_balanca add column if not exists porta_impressora_2    varchar(200);
+alter table orvex_pcp.parametro_balanca add column if not exists plc_tag_server        varchar(200);
+alter table orvex_pcp.parametro_balanca add column if not exists plc_tag_identificador varchar(200);
+alter table orvex_pcp.parametro_balanca add column if not exists plc_tag_read_item1    varchar(200);
+alter table orvex_pcp.parametro_balanca add column if not exists plc_tag_write_item1   varchar(200);
+
+-- Scale models, and the scales of a station: a serial port, or an address and TCP port.
+create table if not exists orvex_pcp.balanca (
+  id_balanca          numeric primary key,
+  descricao_balanca   varchar(200),
+  nome_modelo_balanca varchar(100)
+);
+
+create table if not exists orvex_pcp.parametro_balanca_item (
+  id_parametro_balanca_item numeric primary key,
+  id_parametro_balanca      numeric not null,
+  id_balanca                numeric,
+  -- null counts as the default item
+  padrao                    numeric(1),
+  porta                     varchar(100),
+  ip                        varchar(100),
+  ip_porta                  numeric,
+  -- where the station last found the scale when the configured port did not answer
+  porta_serial_balanca      varchar(100)
+);
+create index if not exists parametro_balanca_item_cabecalho on orvex_pcp.parametro_balanca_item (id_parametro_balanca);
+
+-- Company PCP parameters, one row per company. producao/reprocessamento/reclassificacao are
+-- the stock movement types (orvex_mat.tipo_movimentacao) of each kind of box; id_tabela_pcp
+-- is the order that takes a product before any order programmed for the day; the production
+-- day starts at hora_inicio_dia ('HH24:MI'), so a reading before it belongs to the day before.
+create table if not exists orvex_pcp.parametros (
+  codigo_empresa             numeric primary key,
+  producao                   numeric,
+  reprocessamento            numeric,
+  reclassificacao            numeric,
+  informar_layout_reprocesso numeric(1) default 0,
+  imprime_empresa            numeric(1) default 0,
+  hora_inicio_dia            varchar(5),
+  -- 1: only orders whose production was started (order hour history) take boxes
+  utiliza_controle_producao  numeric(1) default 0,
+  id_tabela_pcp              numeric,
+  tara_carretilha            numeric,
+  tara_gancheira             numeric,
+  habilitado_ue              numeric(1) default 0
+);
+
+-- How box numbers are written: a number pattern ('0' always shown, '#' when significant),
+-- empty for eight digits; imprime_empresa 1 appends the line's factory code as three digits.
+create table if not exists orvex_pcp.parametro_numero_etiqueta (
+  codigo_empresa       numeric primary key,
+  formato_numero_caixa varchar(30),
+  imprime_empresa      numeric(1) default 0
+);
+
+-- Production lines. A line with an automatic conveyor names its supplier ('Asuan',
+-- 'Aplipack', 'Torfresma') and, for the TCP suppliers, the conveyor's address; timeout_pesagem
+-- is in milliseconds. tipo_processo is the line's kind of production ('D' deboning, ...);
+-- it also gives the origin letter of the line's boxes.
+create table if not exists orvex_pcp.linha_producao (
+  id_linha_producao              numeric primary key,
+  codigo_empresa                 numeric not null,
+  descricao                      varchar(200),
+  ativa                          numeric(1) default 1,
+  tipo_processo                  varchar(2),
+  codigo_fabrica                 numeric,
+  codigo_almoxarifado_producao   numeric,
+  utiliza_esteira_automatizada   numeric(1) default 0,
+  fornecedor_esteira_automat     varchar(30),
+  host_automatizacao             varchar(100),
+  port_automatizacao             numeric,
+  timeout_pesagem                numeric,
+  imprime_etiqueta_erro          numeric(1) default 0,
+  id_layout_pre_etq_erro         numeric,
+  id_layout_pre_etq_produto      numeric,
+  id_layout_pre_etq_quantidade   numeric,
+  id_layout_etq_entrada_desossa  numeric,
+  -- 1 switches off the piece control against raw material even where the destination asks for it
+  desativar_controle_pc_produz   numeric(1) default 0,
+  permite_selecionar_op          numeric(1) default 0,
+  lote_abate_etiqueta_op_destino numeric(1) default 0,
+  informar_qtde_pecas            numeric(1) default 0,
+  possui_etapas_producao         numeric(1) default 0,
+  localiza_op_said_prod_codbarra numeric(1) default 0,
+  identifica_produto_produzir    numeric(1) default 0,
+  permite_alt_dt_impres_sd_prd   numeric(1) default 0
+);
+
+-- Database users allowed to run a line; usuario is compared with the session user as the
+-- server spells it (lower case here).
+create table if not exists orvex_pcp.usuario_linha_producao (
+  usuario           varchar(60) not null,
+  id_linha_producao numeric not null,
+  primary key (usuario, id_linha_producao)
+);
+
+create table if not exists orvex_pcp.processo (
+  id_processo numeric primary key,
+  descricao   varchar(200)
+);
+
+-- The processes a line runs, in order. Weighing at entry and exit is 'A' (automatic) or 'M'
+-- (manual); processes sharing agrupar are steps of one production.
+create table if not exists orvex_pcp.linha_producao_processo (
+  id_linha_producao   numeric not null,
+  id_processo         numeric not null,
+  sequencia           numeric,
+  agrupar             numeric,
+  imprimir_etiqueta   numeric(1) default 1,
+  codigo_almoxarifado numeric,
+  pesagem_entrada     varchar(1),
+  pesagem_saida       varchar(1),
+  primary key (id_linha_producao, id_processo)
+);
+
+-- Lot parameters an order item may carry: the lot number printed and the lot's operation
+-- ('RP' reprocessing, 'RC' reclassification, or empty).
+create table if not exists orvex_pcp.parametro_lote (
+  id_parametro_lote numeric primary key,
+  descricao         varchar(200),
+  numero_lote       varchar(30),
+  operacao_lote     varchar(2)
+);
+
+-- Production orders ("tabela PCP"). data_programacao null makes a generic order, valid on
+-- any day; lower prioridade goes first. situacao 'A' active; operacao 'P' production.
+create table if not exists orvex_pcp.tabela_pcp (
+  id_tabela_pcp       numeric primary key,
+  descricao           varchar(200),
+  codigo_empresa      numeric,
+  id_linha_producao   numeric,
+  data_programacao    timestamp,
+  prioridade          numeric,
+  situacao            varchar(1) default 'A',
+  operacao            varchar(2),
+  origem              varchar(1),
+  id_ordem_venda      numeric,
+  id_familia          numeric,
+  lote_abate_etiqueta numeric(1),
+  data_criacao        timestamp default orvex.sysdate(),
+  data_fechamento     timestamp,
+  usuario_fechamento  varchar(60),
+  data_encerramento   timestamp
+);
+create index if not exists tabela_pcp_linha on orvex_pcp.tabela_pcp (id_linha_producao, situacao);
+
+-- The products of an order with what the boxes of each must meet. situacao 'A' open, 'C'
+-- concluded (its quantity reached). tipo_unidade_medida 'U' counts boxes, any other unit
+-- weight; tolerancia is a percentage over quantidade_produzir. The weight limits are net kg.
+create table if not exists orvex_pcp.item_tabela_pcp (
+  id_item_tabela_pcp            numeric primary key,
+  id_tabela_pcp                 numeric not null,
+  sequencial_produto            numeric not null,
+  situacao                      varchar(1) default 'A',
+  prioridade_producao           numeric,
+  id_processo                   numeric,
+  quantidade_produzir           numeric,
+  quantidade_produzida          numeric default 0,
+  tolerancia                    numeric,
+  tipo_unidade_medida           varchar(1),
+  limite_minimo_peso            numeric,
+  limite_maximo_peso            numeric,
+  percentual_variacao_embalagem numeric,
+  qtd_minima_pecas              numeric,
+  qtd_maxima_pecas              numeric,
+  tara_ordem_producao           numeric,
+  tara_embalagem                numeric,
+  id_idioma                     numeric,
+  dias_validade                 numeric,
+  dias_congelamento             numeric,
+  imprime_validade              numeric(1),
+  data_etiqueta                 timestamp,
+  data_producao                 timestamp,
+  data_abate                    timestamp,
+  sexo                          varchar(1),
+  id_parametro_lote             numeric,
+  id_ordem_venda                numeric,
+  id_layout_exp                 numeric,
+  id_layout_exp_reprocesso      numeric,
+  -- pieces allowed per piece of raw material that entered the order (deboning yield)
+  fator_rastreabilidade_desossa numeric,
+  imprime_etiqueta_pallet       numeric(1) default 0,
+  id_layout_etiqueta_pallet     numeric,
+  quantidade_produzida_pallet   numeric,
+  unidade_produzida_pallet      varchar(1),
+  enderecar_automaticamente     numeric(1),
+  id_endereco_almoxarifado      numeric,
+  pallet_distinto               numeric(1)
+);
+create index if not exists item_tabela_pcp_ordem on orvex_pcp.item_tabela_pcp (id_tabela_pcp, sequencial_produto);
+
+-- Production orders of the deboning, to which the entry weighings (orvex_pec.pesagem_desossa)
+-- are booked; each belongs to one PCP order.
+create table if not exists orvex_pcp.ordem_producao (
+  id_ordem_producao numeric primary key,
+  id_tabela_pcp     numeric,
+  codigo_empresa    numeric,
+  data_producao     timestamp
+);
+create index if not exists ordem_producao_tabela on orvex_pcp.ordem_producao (id_tabela_pcp);
+
+-- Raw materials of a product group: the products whose deboning weighings feed the group.
+create table if not exists orvex_pcp.grupo_materia_prima (
+  id_grupo_materia_prima numeric primary key,
+  id_grupo               numeric not null,
+  sequencial_produto     numeric not null
+);
+
+-- Products and groups that are cut from the same raw material as a product, so that their
+-- pieces count against the same raw-material balance: for the product sequencial_produto
+-- a whole group (id_grupo_composicao); for the group id_grupo a single product
+-- (sequencial_produto_composicao).
+create table if not exists orvex_pcp.familia_composicao_produto (
+  id_familia_composicao_produto numeric primary key,
+  sequencial_produto            numeric,
+  id_grupo_composicao           numeric,
+  id_grupo                      numeric,
+  sequencial_produto_composicao numeric
+);
+
+-- Separation lots: boxes of one product and production day gathered up to a weight limit,
+-- some of them set aside as samples. sequencia_lote counts the day's lots over all products;
+-- situacao 'A' open, 'F' closed.
+create table if not exists orvex_pcp.lote_separacao (
+  id_lote_separacao  numeric primary key,
+  codigo_empresa     numeric,
+  data_lote          timestamp,
+  sequencial_produto numeric,
+  sequencia_lote     numeric,
+  peso_limite_lote   numeric,
+  peso_produzido     numeric,
+  total_amostras     numeric,
+  situacao           varchar(1) default 'A'
+);
+create index if not exists lote_separacao_produto on orvex_pcp.lote_separacao (sequencial_produto, data_lote);
+
+-- Pre-labels: printed at the packing table before the box is weighed; the conveyor reads the
+-- number back. Weight, tare, pieces, lot and order are filled when the box is weighed. A
+-- sample (amostra 'S') blocks its box until data_coleta_amostra records the collection.
+create table if not exists orvex_pcp.pre_etiqueta (
+  id_pre_etiqueta        numeric primary key,
+  id_alfa                varchar(30),
+  id_linha_producao      numeric,
+  sequencial_produto     numeric,
+  id_tabela_pcp          numeric,
+  peso_liquido           numeric,
+  tara                   numeric,
+  pecas                  numeric,
+  data_criacao           timestamp,
+  id_lote_separacao      numeric,
+  sequencia_etiqueta     numeric,
+  ultima_etiqueta_lote   numeric(1) default 0,
+  amostra                varchar(1) default 'N',
+  amostra_automatica     numeric(1) default 0,
+  user_separacao_amostra varchar(60),
+  data_separacao_amostra timestamp,
+  data_coleta_amostra    timestamp
+);
+create index if not exists pre_etiqueta_lote on orvex_pcp.pre_etiqueta (id_lote_separacao);
+
+-- Boxes. estorno marks a reversed box; only boxes with producao 1 count towards what an
+-- order item has produced.
+create table if not exists orvex_pcp.lote_entrada (
+  id_lote_entrada           numeric primary key,
+  numero_caixa              varchar(30),
+  data_producao             timestamp,
+  sequencial_produto        numeric,
+  peso                      numeric,
+  tipo_movimento            numeric,
+  especie_movimento         varchar(10),
+  data_validade             timestamp,
+  quantidade                numeric,
+  tipo_embalagem            varchar(2),
+  tara_total                numeric,
+  estorno                   numeric(1) default 0,
+  segunda_via               numeric(1) default 0,
+  reprocessamento           numeric(1) default 0,
+  reimpressao               numeric(1) default 0,
+  producao                  numeric(1) default 1,
+  liberado                  numeric(1) default 0,
+  codigo_almoxarifado       numeric,
+  tara_embalagem            numeric,
+  tara_caixa                numeric,
+  data_etiqueta             timestamp,
+  usuario_criacao           varchar(60),
+  id_idioma                 numeric,
+  data_impressa             timestamp,
+  sexo                      varchar(1),
+  origem                    varchar(1),
+  nome_terminal             varchar(60),
+  id_tabela_pcp             numeric,
+  id_item_tabela_pcp        numeric,
+  id_parametro_lote         numeric,
+  id_linha_producao         numeric,
+  codigo_sif                varchar(20),
+  utiliza_processo_producao numeric(1) default 0,
+  peso_recipiente           numeric default 0,
+  qtde_vara                 numeric default 0,
+  tara_total_vara           numeric default 0,
+  id_ordem_venda            numeric,
+  data_abate                timestamp,
+  -- the weighed net when the box was stored at the product's standard weight
+  peso_padrao_real          numeric,
+  id_processo               numeric
+);
+create index if not exists lote_entrada_item on orvex_pcp.lote_entrada (id_item_tabela_pcp);
+create index if not exists lote_entrada_ordem on orvex_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
+
+-- The automated station's log: one row per box recorded ('Gerado Lote Entrada', with the
+-- box) and one per failed reading (the error text). string_plc is the reading as received.
+-- origem_automatica tells the station's rows from rows other programs may write.
+create table if not exists orvex_pcp.producao_automatica (
+  id_producao_automatica numeric primary key,
+  id_linha_producao      numeric,
+  id_pre_etiqueta        numeric,
+  id_lote_entrada        numeric,
+  id_tabela_pcp          numeric,
+  data_producao          timestamp,
+  data_criacao           timestamp default orvex.sysdate(),
+  usuario_criacao        varchar(60),
+  string_plc             varchar(4000),
+  mensagem_erro          varchar(4000),
+  origem_automatica      numeric(1) default 1
+);
+create index if not exists producao_automatica_pre_etiqueta on orvex_pcp.producao_automatica (id_pre_etiqueta);
+create index if not exists producao_automatica_data on orvex_pcp.producao_automatica (data_criacao);
