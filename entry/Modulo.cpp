@@ -7,6 +7,7 @@
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
+#include "ManipuladorExcecoes.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
@@ -26,12 +27,6 @@ QApplication *g_aplicacaoPropria = nullptr;
 int g_argc = 1;
 char g_nomePrograma[] = "orvex-station";
 char *g_argv[] = {g_nomePrograma, nullptr};
-
-std::function<void(const QString &)> &manipulador()
-{
-    static std::function<void(const QString &)> m;
-    return m;
-}
 
 template <typename T>
 void liberar(T *&referencia)
@@ -125,32 +120,18 @@ void finalizar()
     liberar(F_PesquisaGlobal5Report);
     liberar(F_Erro);
     liberar(DataModule_Library);
-    manipulador() = nullptr;
+    ManipuladorExcecoes::instalar(nullptr);
     liberar(g_aplicacaoPropria);
 }
 
 void instalarManipuladorExcecoes(std::function<void(const QString &)> m)
 {
-    manipulador() = std::move(m);
+    ManipuladorExcecoes::instalar(std::move(m));
 }
 
 void executarProtegido(const std::function<void()> &evento)
 {
-    QString mensagem;
-    try {
-        evento();
-        return;
-    } catch (const Excecao &e) {
-        mensagem = e.mensagem();
-    } catch (const std::exception &e) {
-        mensagem = QString::fromUtf8(e.what());
-    } catch (...) {
-        mensagem = QStringLiteral("Erro desconhecido");
-    }
-    if (manipulador())
-        manipulador()(mensagem);
-    else
-        qWarning("%s", qPrintable(mensagem));
+    ManipuladorExcecoes::executarProtegido(evento);
 }
 
 } // namespace Modulo
