@@ -5,6 +5,8 @@
 #include "Resultado.h"
 #include "TDatabase.h"
 
+#include <algorithm>
+
 TQuery::TQuery(const QString &databaseName) : DatabaseName(databaseName) {}
 
 TQuery::~TQuery() = default;
@@ -88,6 +90,11 @@ void TQuery::Close()
 }
 
 void TQuery::First() { m_linha = 0; }
+
+void TQuery::MoverPara(int linha)
+{
+    m_linha = std::clamp(linha, 0, RecordCount());
+}
 
 void TQuery::Next()
 {

@@ -33,6 +33,9 @@ public:
     bool Active() const { return m_resultado != nullptr; }
 
     void First();
+    // Moves to row `linha` (0-based); past the end reads as Eof.
+    void MoverPara(int linha);
+    int RecNo() const { return m_linha; }
     void Next();
     bool Eof() const;
     bool IsEmpty() const;
