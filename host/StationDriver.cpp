@@ -1,6 +1,9 @@
 #include "StationDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -17,6 +20,8 @@ QWidget *StationDriver::stationWindow()
 
 void StationDriver::arm()
 {
+    if (!m_opcoes.linha.isEmpty() || m_opcoes.data.isValid() || m_opcoes.iniciar || m_opcoes.logStdout)
+        QTimer::singleShot(0, this, &StationDriver::operate);
     if (!m_opcoes.screenshot.isEmpty()) {
         const int quando = m_opcoes.quitAfterMs > 0 ? qMin(1500, m_opcoes.quitAfterMs / 2) : 1500;
         QTimer::singleShot(quando, this, &StationDriver::takeScreenshot);
@@ -52,8 +57,13 @@ void StationDriver::closeAll()
             break;
         modal->close();
     }
-    if (QWidget *janela = stationWindow())
+    if (QWidget *janela = stationWindow()) {
+        // A running station cannot be closed: press Stop first, as an operator would.
+        auto *botao = janela->findChild<QPushButton *>(QStringLiteral("btnInicio"));
+        if (botao && botao->text() == QLatin1String("Parar"))
+            botao->click();
         janela->close();
+    }
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
@@ -65,4 +75,67 @@ int StationDriver::runUntilClosed(QApplication &app)
     QObject::connect(janela, &QObject::destroyed, &app, &QCoreApplication::quit);
     app.exec();
     return m_status;
+}
+
+void StationDriver::operate()
+{
+    QWidget *janela = stationWindow();
+    if (!janela) {
+        // The window shows inside the module's call; look again shortly.
+        if (++m_tentativas < 200)
+            QTimer::singleShot(50, this, &StationDriver::operate);
+        else
+            fail(QStringLiteral("the station window did not show"));
+        return;
+    }
+    if (m_opcoes.logStdout)
+        connect(janela, SIGNAL(linhaMonitorada(QString)), this, SLOT(printLogLine(QString)));
+    if (!m_opcoes.linha.isEmpty() && !selectLine(janela))
+        return;
+    if (m_opcoes.data.isValid()) {
+        auto *data = janela->findChild<QDateEdit *>(QStringLiteral("cxDateEdit1"));
+        if (!data)
+            return fail(QStringLiteral("the station window has no date editor"));
+        data->setDate(m_opcoes.data);
+    }
+    if (m_opcoes.iniciar) {
+        auto *botao = janela->findChild<QPushButton *>(QStringLiteral("btnInicio"));
+        if (!botao)
+            return fail(QStringLiteral("the station window has no Start button"));
+        if (!botao->parentWidget()->isEnabled())
+            return fail(QStringLiteral("Start is not available (line, date or station name missing)"));
+        botao->click();
+    }
+}
+
+bool StationDriver::selectLine(QWidget *janela)
+{
+    auto *linhas = janela->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox1"));
+    if (!linhas) {
+        fail(QStringLiteral("the station window has no line list"));
+        return false;
+    }
+    for (int i = 0; i < linhas->count(); ++i) {
+        bool ok = false;
+        const double id = linhas->itemData(i).toDouble(&ok);
+        if (ok && QString::number(id, 'f', 0) == m_opcoes.linha) {
+            linhas->setCurrentIndex(i);
+            emit linhas->activated(i);
+            return true;
+        }
+    }
+    fail(QStringLiteral("line %1 is not among the lines this user may run").arg(m_opcoes.linha));
+    return false;
+}
+
+void StationDriver::printLogLine(const QString &linha)
+{
+    std::printf("%s\n", linha.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void StationDriver::fail(const QString &causa)
+{
+    std::fprintf(stderr, "orvex-host: %s\n", qPrintable(causa));
+    m_status = 1;
 }

@@ -19,10 +19,17 @@ public:
 
     static QWidget *stationWindow();
 
+private slots:
+    void printLogLine(const QString &linha);
+
 private:
+    void operate();
+    bool selectLine(QWidget *janela);
+    void fail(const QString &causa);
     void takeScreenshot();
     void closeAll();
 
     HostOptions m_opcoes;
     int m_status = 0;
+    int m_tentativas = 0;
 };

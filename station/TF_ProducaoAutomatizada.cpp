@@ -1,16 +1,517 @@
 #include "TF_ProducaoAutomatizada.h"
 
+#include "DelegadoCoresGrade.h"
+#include "FormatoLocal.h"
+#include "ManipuladorExcecoes.h"
+#include "MensagensErro.h"
+#include "ModeloMainTable.h"
+#include "Rotinas.h"
+#include "TThreadLeitura.h"
+#include "TextoAnsi.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 TF_ProducaoAutomatizada *F_ProducaoAutomatizada = nullptr;
+
+namespace {
+
+const QString kIniciar = QStringLiteral("Iniciar");
+const QString kParar = QStringLiteral("Parar");
+const QString kParado = QStringLiteral("Parado");
+constexpr int kIntervaloReinicio = 1500000;
+// How long closing the window waits for a reading thread that is still ending.
+constexpr int kEsperaFimThreadMs = 15000;
+
+// Colours are kept as the ERP stores them: 0x00BBGGRR.
+QColor corDoErp(int valor)
+{
+    return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
+}
+
+const QColor kVerde = corDoErp(0x008000);
+const QColor kVermelhoEscuro = corDoErp(204);
+const QColor kCinza = corDoErp(0xA4A0A0);
+
+QFrame *painelCor(QWidget *pai, const QString &nome, int cor)
+{
+    auto *painel = new QFrame(pai);
+    painel->setObjectName(nome);
+    painel->setFixedSize(24, 16);
+    painel->setFrameShape(QFrame::Box);
+    painel->setAutoFillBackground(true);
+    QPalette paleta = painel->palette();
+    paleta.setColor(QPalette::Window, corDoErp(cor));
+    painel->setPalette(paleta);
+    return painel;
+}
+
+} // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setWindowTitle(QStringLiteral("Produção Automática"));
-    resize(1000, 640);
+    resize(1100, 680);
+    CriarConsultas();
+    CriarControles();
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
+    // The reading thread uses this window's slots and log; it must be gone before they are.
+    for (TThreadLeitura *thread : {ThreadLeituraAtual.data(), m_threadEncerrando.data()}) {
+        if (!thread)
+            continue;
+        thread->Terminate();
+        m_textos.acordar();
+        if (!thread->wait(kEsperaFimThreadMs))
+            qWarning("A thread de leitura não terminou em %d ms", kEsperaFimThreadMs);
+    }
+    ThreadLeituraAtual = nullptr;
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
+}
+
+void TF_ProducaoAutomatizada::CriarControles()
+{
+    auto *geral = new QVBoxLayout(this);
+    auto *topo = new QGridLayout();
+    geral->addLayout(topo);
+
+    topo->addWidget(new QLabel(QStringLiteral("Linha de Produção"), this), 0, 0);
+    DBLookupComboBox1 = new QComboBox(this);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setMinimumWidth(280);
+    topo->addWidget(DBLookupComboBox1, 1, 0);
+    connect(DBLookupComboBox1, &QComboBox::activated, this,
+            [this](int i) { ManipuladorExcecoes::executarProtegido([&] { DBLookupComboBox1Change(i); }); });
+
+    topo->addWidget(new QLabel(QStringLiteral("Data de Produção"), this), 0, 1);
+    cxDateEdit1 = new QDateEdit(this);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    topo->addWidget(cxDateEdit1, 1, 1);
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
+
+    topo->addWidget(new QLabel(QStringLiteral("Estação de Trabalho"), this), 0, 2);
+    edtestacao = new QLineEdit(this);
+    edtestacao->setObjectName(QStringLiteral("edtestacao"));
+    edtestacao->setEnabled(false);
+    topo->addWidget(edtestacao, 1, 2);
+
+    pnInicio = new QFrame(this);
+    pnInicio->setObjectName(QStringLiteral("pnInicio"));
+    pnInicio->setAutoFillBackground(true);
+    auto *layoutInicio = new QHBoxLayout(pnInicio);
+    btnInicio = new QPushButton(kIniciar, pnInicio);
+    btnInicio->setObjectName(QStringLiteral("btnInicio"));
+    btnInicio->setFlat(true);
+    btnInicio->setMinimumSize(120, 36);
+    layoutInicio->addWidget(btnInicio);
+    topo->addWidget(pnInicio, 0, 3, 2, 1);
+    connect(btnInicio, &QPushButton::clicked, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnInicioClick(); }); });
+
+    btnatualizar = new QToolButton(this);
+    btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
+    btnatualizar->setText(QStringLiteral("Atualizar"));
+    btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
+    topo->addWidget(btnatualizar, 0, 4, 2, 1);
+    connect(btnatualizar, &QToolButton::clicked, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
+
+    btnTabelaErros = new QToolButton(this);
+    btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
+    btnTabelaErros->setText(QStringLiteral("Erros"));
+    btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
+    topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
+
+    edtprogresso = new QLineEdit(this);
+    edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
+    edtprogresso->setReadOnly(true);
+    QFont fonte = edtprogresso->font();
+    fonte.setPointSize(18);
+    fonte.setBold(true);
+    edtprogresso->setFont(fonte);
+    geral->addWidget(edtprogresso);
+    definirStatus(kParado);
+
+    m_modeloGrade = new ModeloMainTable(MainTable, this);
+    cxGrid1DBTableView1 = new QTableView(this);
+    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->setModel(m_modeloGrade);
+    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1DBTableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1DBTableView1->setItemDelegate(new DelegadoCoresGrade(
+        m_modeloGrade,
+        [this](const QString &mensagem) {
+            switch (MensagensErro::corDaMensagem(mensagem)) {
+            case MensagensErro::CorMensagem::CaixaJaUtilizada:
+                return corCaixaUtilizada();
+            case MensagensErro::CorMensagem::ErroGeral:
+                return corErroGeral();
+            case MensagensErro::CorMensagem::Nenhuma:
+                break;
+            }
+            return QColor();
+        },
+        cxGrid1DBTableView1));
+    geral->addWidget(cxGrid1DBTableView1, 1);
+
+    auto *pnLegenda = new QFrame(this);
+    pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
+    auto *legenda = new QHBoxLayout(pnLegenda);
+    legenda->addWidget(new QLabel(QStringLiteral("Legendas:"), pnLegenda));
+    pnERROR_9999 = painelCor(pnLegenda, QStringLiteral("pnERROR_9999"), 7697919);
+    legenda->addWidget(pnERROR_9999);
+    legenda->addWidget(new QLabel(QStringLiteral("Erros gerais"), pnLegenda));
+    pnERROR_0005 = painelCor(pnLegenda, QStringLiteral("pnERROR_0005"), 8454143);
+    legenda->addWidget(pnERROR_0005);
+    legenda->addWidget(new QLabel(QStringLiteral("Caixa já utilizada"), pnLegenda));
+    legenda->addWidget(new QLabel(QStringLiteral("F10"), pnLegenda));
+    legenda->addWidget(new QLabel(QStringLiteral("- Parar Automação Asuan"), pnLegenda));
+    legenda->addStretch(1);
+    geral->addWidget(pnLegenda);
+
+    cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), this);
+    cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
+    cbMonitorar->hide();
+    mmMonitorar = new QPlainTextEdit(this);
+    mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
+    mmMonitorar->setReadOnly(true);
+    // A station runs for days; the log keeps the newest lines only.
+    mmMonitorar->setMaximumBlockCount(20000);
+    mmMonitorar->hide();
+    cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), this);
+    cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
+    cbReiniciaThread->hide();
+    connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
+    connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { m_monitorar = marcado; });
+
+    TimerThread = new QTimer(this);
+    TimerThread->setObjectName(QStringLiteral("TimerThread"));
+    TimerThread->setInterval(kIntervaloReinicio);
+    connect(TimerThread, &QTimer::timeout, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { TimerThreadTimer(); }); });
+
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (pnInicio->isEnabled())
+            ManipuladorExcecoes::executarProtegido([this] { btnInicioClick(); });
+    });
+
+    pintarPainelInicio(kCinza);
+    pnInicio->setEnabled(false);
+}
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    ManipuladorExcecoes::executarProtegido([this] { FormShow(); });
+}
+
+void TF_ProducaoAutomatizada::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    cbMonitorar->setChecked(true);
+
+    Q_Empresa.Open();
+    DBLookupComboBox1->clear();
+    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+        DBLookupComboBox1->addItem(Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString(),
+                                   Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsVariant());
+    Q_Empresa.First();
+    DBLookupComboBox1->setCurrentIndex(Q_Empresa.IsEmpty() ? -1 : 0);
+    Q_EmpresaAfterScroll();
+    Q_ValidaTodasLinhasAplipack.Open();
+
+    const bool asuan =
+        Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString() == QLatin1String("Asuan");
+    setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
+                         : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+
+    cxDateEdit1->setDate(RetornaDataServidor().data());
+    edtestacao->setText(RetornaNomeEstacao());
+    AtualizaBotaoInicio();
+
+    const double empresa = Q_Empresa.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    Q_Parametros.Close();
+    Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(empresa);
+    Q_Parametros.Open();
+    Q_ParametrosProducao.Close();
+    Q_ParametrosProducao.ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(empresa);
+    Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(edtestacao->text());
+    Q_ParametrosProducao.Open();
+
+    definirStatus(QStringLiteral("Aguardando iniciar o processo..."));
+    TimerThread->stop();
+    TimerThread->setInterval(kIntervaloReinicio);
+    codControleConexao = 10;
+}
+
+void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice)
+{
+    Q_Empresa.MoverPara(indice);
+    Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
+{
+    AtualizaBotaoInicio();
+    Q_Processo.Close();
+    Q_Processo.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))
+        .AsFloat(Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
+    Q_Processo.Open();
+}
+
+void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
+{
+    const bool completo = !edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty()
+        && !cxDateEdit1->text().isEmpty();
+    if (!completo) {
+        pintarPainelInicio(kCinza);
+        pnInicio->setEnabled(false);
+        return;
+    }
+    if (btnInicio->text() != kParar) {
+        pintarPainelInicio(kVerde);
+        pnInicio->setEnabled(true);
+    } else {
+        btnInicio->setText(kParar);
+        pintarPainelInicio(kVermelhoEscuro);
+    }
+}
+
+void TF_ProducaoAutomatizada::btnInicioClick()
+{
+    if (btnInicio->text() == kIniciar) {
+        // The previous thread may still be ending; the new one waits for it (see ExecutarDepoisThread).
+        if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
+            m_inicioPendente = true;
+            btnInicio->setText(kParar);
+            pintarPainelInicio(kVermelhoEscuro);
+            DBLookupComboBox1->setEnabled(false);
+            cxDateEdit1->setEnabled(false);
+            m_fechamentoPermitido = false;
+            return;
+        }
+        IniciarThread();
+        return;
+    }
+    vReiniciaThread = false;
+    ControlaProcesso(false);
+}
+
+void TF_ProducaoAutomatizada::IniciarThread()
+{
+    auto *thread = new TThreadLeitura(this, edtprogresso);
+    connect(thread, &QThread::finished, this, [this, thread] { ExecutarDepoisThread(thread); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ThreadLeituraAtual = thread;
+    ControlaProcesso(true);
+}
+
+void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
+{
+    TThreadLeitura *thread = ThreadLeituraAtual.data();
+    const QString esteira = thread ? thread->Esteira() : QString();
+    if (iniciar) {
+        m_fechamentoPermitido = false;
+        vErroThread = false;
+        vReiniciaThread = cbReiniciaThread->isChecked();
+        definirStatus(QStringLiteral("Aguardando a pesagem..."));
+        btnInicio->setText(kParar);
+        pintarPainelInicio(kVermelhoEscuro);
+        if (esteira == QLatin1String("Asuan"))
+            TimerThread->start();
+        if (thread) {
+            thread->ZeraVariaveisThread();
+            const QVariant rendimento = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
+            thread->utiliza_rendimento = rendimento.isValid() && !rendimento.isNull() ? rendimento : QVariant(0);
+            thread->idioma = 0;
+            if (!thread->Iniciada())
+                thread->Start();
+        }
+        DBLookupComboBox1->setEnabled(false);
+        cxDateEdit1->setEnabled(false);
+        return;
+    }
+    m_fechamentoPermitido = true;
+    m_inicioPendente = false;
+    definirStatus(kParado);
+    btnInicio->setText(kIniciar);
+    pintarPainelInicio(kVerde);
+    if (esteira == QLatin1String("Asuan"))
+        TimerThread->stop();
+    if (thread) {
+        if (!thread->Terminated()) {
+            thread->DesconectarThread();
+            thread->Terminate();
+            m_textos.acordar();
+            m_threadEncerrando = thread;
+        }
+        Monitoragem(QStringLiteral("Finalizando Processo"));
+    }
+    DBLookupComboBox1->setEnabled(true);
+    cxDateEdit1->setEnabled(true);
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
+{
+    if (thread == m_threadEncerrando.data())
+        m_threadEncerrando = nullptr;
+    // A thread replaced by a newer one only frees the way for it.
+    if (thread == ThreadLeituraAtual.data()) {
+        definirStatus(kParado);
+        if (vErroThread)
+            ControlaProcesso(false);
+        if (vReiniciaThread && thread->Terminated()) {
+            vReiniciaThread = false;
+            ManipuladorExcecoes::executarProtegido([this] { IniciarThread(); });
+            return;
+        }
+    }
+    if (m_inicioPendente) {
+        m_inicioPendente = false;
+        ManipuladorExcecoes::executarProtegido([this] { IniciarThread(); });
+    }
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer()
+{
+    btnInicioClick();
+    btnInicioClick();
+}
+
+void TF_ProducaoAutomatizada::btnatualizarClick()
+{
+    m_modeloGrade->reabrir(cxDateEdit1->date(), Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
+}
+
+bool TF_ProducaoAutomatizada::executando() const { return !m_fechamentoPermitido; }
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *evento)
+{
+    if (executando()) {
+        evento->ignore();
+        return;
+    }
+    FormClose();
+    QDialog::closeEvent(evento);
+}
+
+void TF_ProducaoAutomatizada::reject()
+{
+    if (executando())
+        return;
+    FormClose();
+    QDialog::reject();
+}
+
+void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *evento)
+{
+    // F10 is a shortcut; Escape closes only through reject().
+    QDialog::keyPressEvent(evento);
+}
+
+void TF_ProducaoAutomatizada::FormClose()
+{
+    if (TThreadLeitura *thread = ThreadLeituraAtual.data()) {
+        if (!thread->Terminated()) {
+            thread->Terminate();
+            m_textos.acordar();
+            m_threadEncerrando = thread;
+        }
+        ThreadLeituraAtual = nullptr;
+    }
+}
+
+void TF_ProducaoAutomatizada::definirStatus(const QString &texto)
+{
+    edtprogresso->setText(texto);
+    QPalette paleta = edtprogresso->palette();
+    paleta.setColor(QPalette::Text, texto == kParado ? Qt::red : Qt::black);
+    edtprogresso->setPalette(paleta);
+}
+
+void TF_ProducaoAutomatizada::pintarPainelInicio(const QColor &cor)
+{
+    QPalette paleta = pnInicio->palette();
+    paleta.setColor(QPalette::Window, cor);
+    paleta.setColor(QPalette::Button, cor);
+    pnInicio->setPalette(paleta);
+}
+
+QString TF_ProducaoAutomatizada::nomeEstacao() const { return edtestacao->text(); }
+
+QColor TF_ProducaoAutomatizada::corErroGeral() const { return pnERROR_9999->palette().color(QPalette::Window); }
+
+QColor TF_ProducaoAutomatizada::corCaixaUtilizada() const
+{
+    return pnERROR_0005->palette().color(QPalette::Window);
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
+{
+    if (!m_monitorar)
+        return;
+    const QString linha = FormatoLocal::atual().FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"),
+                                                              QDateTime::currentDateTime())
+        + QStringLiteral(": ") + mensagem;
+    if (QThread::currentThread() == thread()) {
+        anexarMonitoragem(linha);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, linha] { anexarMonitoragem(linha); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
+{
+    mmMonitorar->appendPlainText(linha);
+    emit linhaMonitorada(linha);
+}
+
+void TF_ProducaoAutomatizada::LimparMonitoragem()
+{
+    if (QThread::currentThread() == thread()) {
+        mmMonitorar->clear();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { mmMonitorar->clear(); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados)
+{
+    m_textos.guardar(TextosRecebidos::ServidorAutomatizacao, TextoAnsi::decodificar(dados));
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError(const QString &texto)
+{
+    // The link stays silent; the log keeps the cause once per connection.
+    Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
 }

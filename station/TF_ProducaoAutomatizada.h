@@ -1,12 +1,115 @@
 #pragma once
-// The automated production station window.
+// The automated production station window: the operator picks the line and the date, starts
+// and stops the reading thread and watches the day's boxes and errors.
+#include "TQuery.h"
+#include "TextosRecebidos.h"
+
 #include <QDialog>
+#include <QPointer>
+#include <atomic>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+class ModeloMainTable;
+class TThreadLeitura;
 
 class TF_ProducaoAutomatizada : public QDialog {
     Q_OBJECT
 public:
     explicit TF_ProducaoAutomatizada(QWidget *parent = nullptr);
     ~TF_ProducaoAutomatizada() override;
+
+    // Any thread: one line "dd/mm/yyyy hh:mm:ss:zzz: text", appended on the window's thread
+    // in the order of the calls.
+    void Monitoragem(const QString &mensagem);
+    void LimparMonitoragem();
+
+    void btnInicioClick();
+    void btnatualizarClick();
+    void AtualizaBotaoInicio();
+    void ControlaProcesso(bool iniciar);
+
+    // Shared with the reading thread.
+    TextosRecebidos &textos() { return m_textos; }
+    std::atomic<bool> vErroThread{false};
+    std::atomic<bool> vReiniciaThread{false};
+    // The hidden restart box, readable from the reading thread.
+    std::atomic<bool> reiniciaMarcado{false};
+    int codControleConexao = 0;
+
+    QString nomeEstacao() const;
+    // The status box: "Parado" in red, anything else in black.
+    void definirStatus(const QString &texto);
+    QColor corErroGeral() const;
+    QColor corCaixaUtilizada() const;
+
+    // The window's statements; the reading thread runs copies of their texts.
+    TQuery Q_Empresa, Q_Processo, Q_Parametros, Q_ParametrosProducao, MainTable, Q_ValidaTodasLinhasAplipack;
+    TQuery Q_Balanca, Q_ListaBalanca, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
+        Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica, Q_Layout_Ordem, Q_Layout, Q_LinhaProducao,
+        Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
+        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
+
+    // Receive events of the links.
+    void ssServerAutomatizacaoClientRead(const QByteArray &dados);
+    void ssServerAutomatizacaoClientError(const QString &texto);
+
+signals:
+    // Every line of the monitor log as it is appended (the host can echo it).
+    void linhaMonitorada(const QString &linha);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void reject() override;
+
+private:
+    void CriarControles();
+    void CriarConsultas();
+    void FormShow();
+    void FormClose();
+    void Q_EmpresaAfterScroll();
+    void DBLookupComboBox1Change(int indice);
+    void ExecutarDepoisThread(TThreadLeitura *thread);
+    void TimerThreadTimer();
+    void IniciarThread();
+    void pintarPainelInicio(const QColor &cor);
+    void anexarMonitoragem(const QString &linha);
+    bool executando() const;
+
+    TextosRecebidos m_textos;
+    bool m_mostrada = false;
+    bool m_inicioPendente = false;
+    bool m_fechamentoPermitido = true;
+    // Checked by Monitoragem from any thread.
+    std::atomic<bool> m_monitorar{false};
+    QPointer<TThreadLeitura> m_threadEncerrando;
+
+    QComboBox *DBLookupComboBox1 = nullptr;
+    QDateEdit *cxDateEdit1 = nullptr;
+    QLineEdit *edtestacao = nullptr;
+    QLineEdit *edtprogresso = nullptr;
+    QFrame *pnInicio = nullptr;
+    QPushButton *btnInicio = nullptr;
+    QToolButton *btnatualizar = nullptr;
+    QToolButton *btnTabelaErros = nullptr;
+    QTableView *cxGrid1DBTableView1 = nullptr;
+    ModeloMainTable *m_modeloGrade = nullptr;
+    QFrame *pnERROR_9999 = nullptr;
+    QFrame *pnERROR_0005 = nullptr;
+    QCheckBox *cbMonitorar = nullptr;
+    QPlainTextEdit *mmMonitorar = nullptr;
+    QCheckBox *cbReiniciaThread = nullptr;
+    QTimer *TimerThread = nullptr;
 };
 
 // The station window while it exists; cleared when it is freed.

@@ -1,0 +1,130 @@
+#include "ModeloMainTable.h"
+
+#include "FormatoLocal.h"
+#include "TQuery.h"
+
+ModeloMainTable::ModeloMainTable(const TQuery &mainTable, QObject *parent)
+    : QAbstractTableModel(parent), m_sql(mainTable.SQL)
+{
+    m_sql << QStringLiteral(" limit :pagina_limite offset :pagina_inicio");
+    m_colunas = {
+        {QStringLiteral("Registro"), QStringLiteral("data_criacao"), false},
+        {QStringLiteral("Serial"), QStringLiteral("id_pre_etiqueta"), false},
+        {QStringLiteral("Produto"), QStringLiteral("codigo_produto"), false},
+        {QStringLiteral("Descrição"), QStringLiteral("descproduto"), false},
+        {QStringLiteral("Peso Bruto"), QStringLiteral("peso"), true},
+        {QStringLiteral("Tara"), QStringLiteral("tara"), true},
+        {QStringLiteral("Peso Liquido"), QStringLiteral("peso_liquido"), true},
+        {QStringLiteral("Qtd"), QStringLiteral("qtd_pecas"), false},
+        {QStringLiteral("OP"), QStringLiteral("op"), false},
+        {QStringLiteral("Número"), QStringLiteral("numero_caixa"), false},
+        {QStringLiteral("Mensagem"), QStringLiteral("mensagem"), false},
+    };
+}
+
+void ModeloMainTable::reabrir(const QDate &dataCriacao, double idLinhaProducao)
+{
+    beginResetModel();
+    m_data = dataCriacao;
+    m_linha = idLinhaProducao;
+    m_aberta = true;
+    m_linhas.clear();
+    m_fim = false;
+    try {
+        m_linhas = lerPagina(0);
+    } catch (...) {
+        m_fim = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void ModeloMainTable::fechar()
+{
+    beginResetModel();
+    m_aberta = false;
+    m_linhas.clear();
+    m_fim = true;
+    endResetModel();
+}
+
+QVector<QStringList> ModeloMainTable::lerPagina(int inicio)
+{
+    TQuery consulta;
+    consulta.SQL = m_sql;
+    consulta.ParamByName(QStringLiteral("data_criacao")).AsDate(m_data);
+    consulta.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(m_linha);
+    consulta.ParamByName(QStringLiteral("pagina_limite")).AsInteger(kTamanhoPagina);
+    consulta.ParamByName(QStringLiteral("pagina_inicio")).AsInteger(inicio);
+    consulta.Open();
+    const FormatoLocal &formato = FormatoLocal::atual();
+    QVector<QStringList> pagina;
+    for (; !consulta.Eof(); consulta.Next()) {
+        QStringList linha;
+        for (const Coluna &coluna : std::as_const(m_colunas)) {
+            const TField campo = consulta.FieldByName(coluna.campo);
+            if (coluna.peso && !campo.IsNull())
+                linha << formato.FormatFloat(QStringLiteral(",0.000"), campo.AsFloat());
+            else
+                linha << campo.AsString();
+        }
+        pagina << linha;
+    }
+    m_fim = pagina.size() < kTamanhoPagina;
+    return pagina;
+}
+
+int ModeloMainTable::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_linhas.size(); }
+
+int ModeloMainTable::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_colunas.size(); }
+
+QVariant ModeloMainTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_linhas.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_linhas[index.row()].value(index.column());
+    if (role == Qt::TextAlignmentRole && m_colunas[index.column()].peso)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ModeloMainTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_colunas.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_colunas[section].titulo;
+    if (role == Qt::TextAlignmentRole && m_colunas[section].peso)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+bool ModeloMainTable::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_aberta && !m_fim;
+}
+
+void ModeloMainTable::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QVector<QStringList> pagina;
+    try {
+        pagina = lerPagina(m_linhas.size());
+    } catch (...) {
+        m_fim = true; // a failing page stops the scrolling; the next refresh starts over
+        return;
+    }
+    if (pagina.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_linhas.size(), m_linhas.size() + pagina.size() - 1);
+    m_linhas += pagina;
+    endInsertRows();
+}
+
+QString ModeloMainTable::mensagem(int linha) const
+{
+    return linha >= 0 && linha < m_linhas.size() ? m_linhas[linha].value(m_colunas.size() - 1) : QString();
+}

@@ -1,0 +1,254 @@
+// The reading thread's life: creation, the cycle loop, the error path, the general failure
+// handler and the end, plus the calls it queues to the window's thread.
+#include "TThreadLeitura.h"
+
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "LigacaoEquipamento.h"
+#include "ManipuladorExcecoes.h"
+#include "MensagensErro.h"
+#include "Rotinas.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+
+#include <QLineEdit>
+
+QPointer<TThreadLeitura> ThreadLeituraAtual;
+
+using namespace MensagensErro;
+
+TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit)
+    : QThread(nullptr), m_janela(janela), FEdit(AEdit)
+{
+    FRetorno.clear();
+    const TQuery &linha = janela->Q_Empresa;
+    vLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    vEmpresaSelecionada = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    vDescricaoLinhaSelecionada = linha.FieldByName(QStringLiteral("descricao")).AsString();
+    vEsteira = linha.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString();
+    vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    // Line and process cannot change while the station runs, so the thread keeps their values.
+    vIdProcessoSelecionado = janela->Q_Processo.FieldByName(QStringLiteral("id_processo")).AsFloat();
+    vAlmoxarifadoProcesso = janela->Q_Processo.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
+    vNomeEstacao = janela->nomeEstacao();
+    CriaConsultasThread();
+    if (vEsteira != QLatin1String("Asuan"))
+        VerificarPerifericos();
+}
+
+TThreadLeitura::~TThreadLeitura() = default;
+
+void TThreadLeitura::Start()
+{
+    m_iniciada = true;
+    start();
+}
+
+void TThreadLeitura::Terminate()
+{
+    m_terminar = true;
+    if (m_janela)
+        m_janela->textos().acordar();
+}
+
+void TThreadLeitura::CriaConsultasThread()
+{
+    TF_ProducaoAutomatizada &j = *m_janela;
+    const auto copia = [](const TQuery &modelo) {
+        auto q = std::make_unique<TQuery>(modelo.DatabaseName);
+        q->SQL = modelo.SQL;
+        return q;
+    };
+    Q_Balanca = copia(j.Q_Balanca);
+    Q_ListaBalanca = copia(j.Q_ListaBalanca);
+    Q_DetalhesProduto = copia(j.Q_DetalhesProduto);
+    Q_OrdemProducao = copia(j.Q_OrdemProducao);
+    Q_Prioridade_OP = copia(j.Q_Prioridade_OP);
+    Q_OrdemProducaoDefault = copia(j.Q_OrdemProducaoDefault);
+    Q_InsereLoteEntrada = copia(j.Q_InsereLoteEntrada);
+    Q_Tara = copia(j.Q_Tara);
+    Q_Aux = copia(j.Q_Aux);
+    Q_InsereProducao_Automatica = copia(j.Q_InsereProducao_Automatica);
+    Q_Layout_Ordem = copia(j.Q_Layout_Ordem);
+    Q_Layout = copia(j.Q_Layout);
+    Q_LinhaProducao = copia(j.Q_LinhaProducao);
+    Q_ValidarEtiqueta = copia(j.Q_ValidarEtiqueta);
+    Q_DestinoOP = copia(j.Q_DestinoOP);
+    Q_LoteSeparacao = copia(j.Q_LoteSeparacao);
+    Q_PreEtiquetaQtdAmostra = copia(j.Q_PreEtiquetaQtdAmostra);
+    Q_InsereLoteSeparacao = copia(j.Q_InsereLoteSeparacao);
+    Q_PreEtiqueta = copia(j.Q_PreEtiqueta);
+    Q_AlteraPreEtiqueta = copia(j.Q_AlteraPreEtiqueta);
+    Q_BuscaOPAtiva = copia(j.Q_BuscaOPAtiva);
+    // The company parameters as the window opened them; the order search reopens them.
+    Q_Parametros = copia(j.Q_Parametros);
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa"))
+        .setValue(j.Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).Value());
+    Q_Parametros->Open();
+}
+
+void TThreadLeitura::LiberaConsultasThread()
+{
+    for (auto *q : {&Q_DetalhesProduto, &Q_OrdemProducao, &Q_Prioridade_OP, &Q_OrdemProducaoDefault,
+                    &Q_InsereLoteEntrada, &Q_Tara, &Q_Aux, &Q_InsereProducao_Automatica, &Q_Layout_Ordem,
+                    &Q_Layout, &Q_Balanca, &Q_ListaBalanca, &Q_LinhaProducao, &Q_ValidarEtiqueta, &Q_DestinoOP,
+                    &Q_LoteSeparacao, &Q_PreEtiquetaQtdAmostra, &Q_PreEtiqueta, &Q_BuscaOPAtiva,
+                    &Q_InsereLoteSeparacao, &Q_AlteraPreEtiqueta, &Q_Parametros})
+        q->reset();
+}
+
+void TThreadLeitura::ZeraVariaveisThread()
+{
+    vERRO.clear();
+    FCodigoProduto.clear();
+    FNumeroCaixa.clear();
+    FTemperatura.clear();
+    FTipoLinha.clear();
+    FPecas.clear();
+    FPeso.clear();
+    FPesoUN.clear();
+    FSequencialProduto.clear();
+    FRetorno.clear();
+    numero_op.clear();
+    if (m_janela) {
+        m_janela->textos().guardar(TextosRecebidos::ComPortLeitor, QString());
+        m_janela->textos().guardar(TextosRecebidos::ComPortBalanca, QString());
+    }
+    layout_padrao = true;
+    data_producao = QVariant();
+    data_Validade = QVariant();
+    data_abate = QVariant();
+    vIdLoteEntrada = 0;
+    vPesoPadraoReal = 0;
+    vIdProcesso = 0;
+}
+
+void TThreadLeitura::run()
+{
+    Execute();
+    Finalizar();
+}
+
+void TThreadLeitura::Execute()
+{
+    if (m_janela)
+        m_janela->LimparMonitoragem();
+    Monitorar(QStringLiteral("Inicio Processo - Execute "));
+    Aguardando();
+    FStringAnterior.clear();
+    Monitorar(QStringLiteral("Inicia While Inicial"));
+    try {
+        while (!Terminated()) {
+            Monitorar(QStringLiteral("ZeraVariaveisThread"));
+            ZeraVariaveisThread();
+            FRetorno = LerEquipamento();
+            if (FRetorno.isEmpty() && vERRO.isEmpty())
+                continue;
+            if (!FRetorno.isEmpty())
+                ProcessarLeitura();
+            if (!vERRO.isEmpty())
+                CaminhoErro();
+        }
+    } catch (const Excecao &e) {
+        TratarFalhaGeral(e.mensagem());
+    } catch (const std::exception &e) {
+        TratarFalhaGeral(QString::fromUtf8(e.what()));
+    } catch (...) {
+        TratarFalhaGeral(QStringLiteral("Erro desconhecido"));
+    }
+}
+
+void TThreadLeitura::CaminhoErro()
+{
+    Monitorar(QStringLiteral("Processo de ERRO"));
+    const double id = NovoIdProducaoAutomatica();
+    const QString idTexto = FormatoLocal::atual().FloatToStr(id);
+    Monitorar(QStringLiteral("Gerando Producao Automatica"));
+    InserirProducaoErro(id);
+    Monitorar(QStringLiteral("Producao Automatica Gerado"));
+    if (vImprimiEtiquetaErro == 1) {
+        Monitorar(QStringLiteral("Inicio Impressao Erro"));
+        // The error label is printed by the label thread, which this station does not start yet.
+        Q_UNUSED(idTexto);
+        Monitorar(QStringLiteral("Fim Impressao Erro"));
+    }
+    ResponderEquipamento(QStringLiteral("400: ") + vERRO);
+    Aguardando();
+    ExecutaBotaoAtualizar();
+    Monitorar(QStringLiteral("Refresh Atualiza Tela"));
+}
+
+void TThreadLeitura::TratarFalhaGeral(const QString &causa)
+{
+    if (m_janela) {
+        m_janela->vErroThread = true;
+        m_janela->vReiniciaThread = m_janela->reiniciaMarcado.load();
+    }
+    // The cause goes to the log only: the row keeps the reading and the code set so far.
+    Monitorar(causa);
+    try {
+        InserirProducaoFalhaGeral();
+    } catch (const Excecao &e) {
+        Monitorar(e.mensagem());
+    } catch (const std::exception &e) {
+        Monitorar(QString::fromUtf8(e.what()));
+    }
+    ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::Finalizar()
+{
+    pesagemAtiva = false;
+    FecharLigacoes();
+    LiberaConsultasThread();
+    m_terminar = true;
+}
+
+void TThreadLeitura::Status(const QString &texto)
+{
+    if (!m_janela)
+        return;
+    QPointer<TF_ProducaoAutomatizada> janela = m_janela;
+    QMetaObject::invokeMethod(
+        m_janela.data(), [janela, texto] { if (janela) janela->definirStatus(texto); }, Qt::QueuedConnection);
+}
+
+void TThreadLeitura::Aguardando()
+{
+    if (vEsteira == QLatin1String("Aplipack"))
+        Status(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack..."));
+    else if (vEsteira == QLatin1String("Asuan"))
+        Status(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
+    else
+        Status(QStringLiteral("ERP Disponível - Aguardando..."));
+}
+
+void TThreadLeitura::Sincronizar()
+{
+    if (vEsteira == QLatin1String("Aplipack"))
+        Status(QStringLiteral("Executando Processo..."));
+    else if (vEsteira == QLatin1String("Asuan"))
+        Status(QStringLiteral("Processando Retorno..."));
+    else
+        Status(QStringLiteral("Lendo Peso..."));
+}
+
+void TThreadLeitura::ExecutaBotaoAtualizar()
+{
+    if (!m_janela)
+        return;
+    QPointer<TF_ProducaoAutomatizada> janela = m_janela;
+    QMetaObject::invokeMethod(
+        m_janela.data(),
+        [janela] {
+            if (janela)
+                ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TThreadLeitura::Monitorar(const QString &texto)
+{
+    if (m_janela)
+        m_janela->Monitoragem(texto);
+}

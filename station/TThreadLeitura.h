@@ -1,0 +1,172 @@
+#pragma once
+// The reading thread: waits for each box reading from the line's equipment, checks it against
+// the database, binds it to an order item, files it into its separation lot, records the box
+// and answers the equipment; or records the failure and answers with the error.
+#include "TDateTime.h"
+
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+#include <atomic>
+#include <memory>
+
+class LigacaoEquipamento;
+class QLineEdit;
+class TF_ProducaoAutomatizada;
+class TQuery;
+
+class TThreadLeitura : public QThread {
+    Q_OBJECT
+public:
+    // On the window's thread: reads the selected line, copies the window's statements and
+    // opens the line's links. The thread is started by the window.
+    TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit);
+    ~TThreadLeitura() override;
+
+    void Terminate();
+    bool Terminated() const { return m_terminar.load(); }
+    bool Iniciada() const { return m_iniciada.load(); }
+    void Start();
+
+    // Clears the fields of one reading (any thread, before the cycle starts or inside it).
+    void ZeraVariaveisThread();
+    // Window's thread: closes the equipment links on Stop.
+    void DesconectarThread();
+
+    const QString &Esteira() const { return vEsteira; }
+
+    // Set by the window before the start.
+    QVariant utiliza_rendimento;
+    double idioma = 0;
+
+protected:
+    void run() override;
+
+private:
+    friend class TesteThreadLeitura;
+
+    // Creation and statements.
+    void CriaConsultasThread();
+    void LiberaConsultasThread();
+    void VerificarPerifericos();
+    void CriarLinhaCriacao();
+
+    // The cycle.
+    void Execute();
+    void ProcessarLeitura();
+    void ValidarPreEtiqueta();
+    void ValidarPesoEPecas();
+    void BuscarOrdem();
+    void ValidarLimites();
+    void GerarCaixa();
+    void CaminhoErro();
+    void TratarFalhaGeral(const QString &causa);
+    void Finalizar();
+    void FecharLigacoes();
+
+    // Hand-over to the window's thread, queued without waiting.
+    void Aguardando();
+    void Sincronizar();
+    void ExecutaBotaoAtualizar();
+    void Monitorar(const QString &texto);
+    void Status(const QString &texto);
+
+    // Equipment.
+    QString LerEquipamento();
+    QString LerTorfresma();
+    void ResponderEquipamento(const QString &resposta);
+
+    // Order resolution.
+    void BuscaProduto(const QString &codigoProduto);
+    void BuscaOrdemProducao(const QString &codigoProduto);
+    void BuscaOrdemPrioridade();
+    void AplicarDetalhesProduto();
+    void CalculaDataProducao();
+    void CalculaTara();
+    void ControlesDestino();
+    void VerificaQuantidadeProduzida();
+public:
+    double SugerePesoPadrao(const QVariant &codigoProduto);
+private:
+
+    // Boxes and lots.
+    void ProcessaLoteSeparacao();
+    void AbrirPreEtiqueta(double sequencial, double preEtiqueta, double ordem, const QDate &dia);
+    void ControlarPesoDaOrdem(double loteAtual, double totalPeso, double media, double quantidadeProduzir,
+                              double sequencial, const QDate &dia);
+    double AbrirNovoLote(double loteAtual, double sequencial, double quantidadeProduzir);
+    void AtualizarPreEtiqueta(double lote, double sequenciaEtiqueta, double amostrasAutomaticas, double qtdAmostras,
+                              double media, double quantidadeProduzir, double sequencial, const QDate &dia);
+    bool ehAmostra(double sequenciaEtiqueta, double amostrasAutomaticas, double produzido, double limite,
+                   double media, double quantidadeProduzir);
+    QString GerarNumeroCaixa();
+    void InserirLoteEntrada(const QString &numeroCaixa);
+    void InserirProducaoSucesso();
+    void InserirProducaoErro(double id);
+    void InserirProducaoFalhaGeral();
+    void bindErroComum(double id);
+    QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
+    double NovoIdProducaoAutomatica();
+
+    QPointer<TF_ProducaoAutomatizada> m_janela;
+    QPointer<QLineEdit> FEdit;
+    std::atomic<bool> m_terminar{false};
+    std::atomic<bool> m_iniciada{false};
+
+    // The thread's own statements, copies of the window's.
+    std::unique_ptr<TQuery> Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
+        Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica, Q_Layout_Ordem, Q_Layout, Q_Balanca,
+        Q_ListaBalanca, Q_LinhaProducao, Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra,
+        Q_PreEtiqueta, Q_BuscaOPAtiva, Q_InsereLoteSeparacao, Q_AlteraPreEtiqueta;
+    // The company parameters, reopened by every order search so the transaction hour is fresh.
+    std::unique_ptr<TQuery> Q_Parametros;
+    // The links this thread opened; they live on the window's thread.
+    QPointer<LigacaoEquipamento> ssServerAutomatizacao;
+
+    // The line selected in the window when the station started.
+    double vLinhaSelecionada = 0;
+    double vEmpresaSelecionada = 0;
+    QString vDescricaoLinhaSelecionada;
+    double vIdProcessoSelecionado = 0;
+    double vAlmoxarifadoProcesso = 0;
+    QString vNomeEstacao;
+
+    // Station and line.
+    QString vEsteira;
+    double vLinhaProducao = 0;
+    double vEmpresaPreEtiqueta = 0;
+    double vImprimiEtiquetaErro = 0;
+    double vLimite = 0;
+    bool pesagemAtiva = false;
+    bool vHabilitado_UE = false;
+    bool m_avisouSemLeitor = false;
+
+    // One reading.
+    QString FRetorno, FStringAnterior, FCodigoProduto, FNumeroCaixa, FTemperatura, FTipoLinha, FPecas, FPeso,
+        FPesoUN, FSequencialProduto, vERRO;
+
+    // Order and box context.
+    QString numero_op;
+    // The order and item the details statement was opened for.
+    double m_ordem = 0, m_item = 0;
+    QVariant data_producao, data_impressa, data_Validade, data_abate;
+    QString Operacao, v_origem, Origem, sexo, operacao_lote, numero_lote;
+    double generica = 0, idioma_padrao = 0, parametro_lote = 0, codigo_almoxarifado = 0, tipo_movimento = 0;
+    double peca_minima = 0, peca_maxima = 0, peso_minimo = 0, peso_maximo = 0;
+    double p_tara = 0, p_pesoCarretilha = 0, p_pesoGancheira = 0, tara_embalagem = 0, peso_embalagem_externa = 0,
+        peso_embalagem_agregado = 0, taraAgregada = 0, vUtilizaEmbalagemPlastica = 0;
+    TDateTime p_data;
+    bool utilizaControlePC = false;
+    double vIdProcesso = 0;
+    bool layout_padrao = true, producao = false, reprocessa = false, reimpressao = false;
+    QString v_especieMovimento;
+    bool p_qtd_pc_definido = false;
+
+    // Weights, kg.
+    double Peso_Gravar = 0, vPesoPadraoReal = 0, pesopadraoMinimo = 0, pesopadraoMaximo = 0;
+    double vIdLoteEntrada = 0;
+};
+
+// The reading thread the window created last; cleared when the window closes.
+extern QPointer<TThreadLeitura> ThreadLeituraAtual;

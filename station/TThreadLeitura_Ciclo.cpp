@@ -1,0 +1,245 @@
+// One reading through the cycle: cut into its fields, checked step by step (the first failing
+// check decides the error), bound to an order and recorded as a box.
+#include "TThreadLeitura.h"
+
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "MensagensErro.h"
+#include "Rotinas.h"
+#include "RotinasBalanca.h"
+#include "TQuery.h"
+
+#include <cmath>
+
+using namespace MensagensErro;
+
+namespace {
+
+// A field of the reading that must hold a whole number; anything else ends the thread.
+qint64 inteiroDaLeitura(const QString &campo, const QString &nome)
+{
+    bool ok = false;
+    const qint64 valor = campo.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (%2)").arg(campo, nome));
+    return valor;
+}
+
+} // namespace
+
+void TThreadLeitura::ProcessarLeitura()
+{
+    Monitorar(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
+    Sincronizar();
+    if (vEsteira == QLatin1String("Asuan") || vEsteira == QLatin1String("Torfresma"))
+        FStringAnterior = FRetorno;
+    Monitorar(QStringLiteral("Alimento String Anterior: ") + FStringAnterior);
+
+    if (vERRO.isEmpty()) {
+        FCodigoProduto = QString::number(inteiroDaLeitura(FRetorno.mid(0, 9), QStringLiteral("produto")));
+        if (FCodigoProduto == QLatin1String("0"))
+            vERRO = ERROR_0001;
+    }
+    if (vERRO.isEmpty())
+        ValidarPreEtiqueta();
+    if (vERRO.isEmpty())
+        ValidarPesoEPecas();
+    if (vERRO.isEmpty())
+        BuscarOrdem();
+    if (vERRO.isEmpty())
+        ValidarLimites();
+    Monitorar(QStringLiteral("Inicio Processo se utiliza exportação EUA"));
+    if (vERRO.isEmpty())
+        ProcessaLoteSeparacao();
+    Monitorar(QStringLiteral("Fim Processo se utiliza exportação EUA"));
+    if (vERRO.isEmpty())
+        GerarCaixa();
+}
+
+void TThreadLeitura::ValidarPreEtiqueta()
+{
+    FNumeroCaixa = FRetorno.mid(9, 10);
+    if (FNumeroCaixa.isEmpty() || FNumeroCaixa == QLatin1String("0000000000")) {
+        vERRO = ERROR_0001;
+        return;
+    }
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada from orvex_pcp.producao_automatica"),
+                             QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta"),
+                             QStringLiteral("  and id_lote_entrada is not null")};
+    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(ConverterNumero(FNumeroCaixa, 0));
+    Q_Aux->Open();
+    if (!Q_Aux->IsEmpty()) {
+        vERRO = ERROR_0005;
+        return;
+    }
+
+    Monitorar(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
+    Monitorar(QStringLiteral("FNumeroCaixa: ") + FNumeroCaixa);
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{
+        QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
+        QStringLiteral("        l.codigo_empresa"),
+        QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
+        QStringLiteral("   left join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
+        QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
+    const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : inteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
+    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
+    Q_Aux->Open();
+    if (Q_Aux->IsEmpty()) {
+        vERRO = ERROR_0004;
+        return;
+    }
+    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    vEmpresaPreEtiqueta = Q_Aux->FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    const bool amostraPendente = Q_Aux->FieldByName(QStringLiteral("amostra")).AsString() == QLatin1String("S")
+        && Q_Aux->FieldByName(QStringLiteral("data_coleta_amostra")).IsNull();
+    const FormatoLocal &formato = FormatoLocal::atual();
+    Monitorar(QStringLiteral("vLinhaProducao: ") + formato.FloatToStr(vLinhaProducao));
+    Monitorar(QStringLiteral("vEmpresa: ") + formato.FloatToStr(vEmpresaPreEtiqueta));
+
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    Q_LinhaProducao->Open();
+    if (Q_LinhaProducao->IsEmpty())
+        vERRO = ERROR_0014;
+    else
+        vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    // A box set aside as a sample must be collected first, whatever else is wrong with it.
+    if (amostraPendente)
+        vERRO = ERROR_0018;
+}
+
+void TThreadLeitura::ValidarPesoEPecas()
+{
+    FTemperatura = FRetorno.mid(19, 1);
+    FTipoLinha = FRetorno.mid(20, 1);
+    FPeso = FRetorno.mid(25);
+    const int g = FPeso.indexOf(QLatin1Char('g'));
+    if (g >= 0)
+        FPeso.remove(g, 1);
+    double gramas = 0;
+    if (!FormatoLocal::atual().TryStrToFloat(FPeso, gramas) || !std::isfinite(gramas)) {
+        Peso_Gravar = 0;
+        vERRO = ERROR_0002;
+        return;
+    }
+    Peso_Gravar = gramas / 1000.0;
+    if (Peso_Gravar <= 0) {
+        vERRO = ERROR_0002;
+        return;
+    }
+    FPecas = FRetorno.mid(22, 2);
+    if (vEsteira == QLatin1String("Asuan") && (FPecas.isEmpty() || FPecas == QLatin1String("00")))
+        vERRO = ERROR_0010;
+}
+
+void TThreadLeitura::BuscarOrdem()
+{
+    Operacao = Q_LinhaProducao->FieldByName(QStringLiteral("tipo_processo")).AsString();
+    v_origem = Operacao;
+    static const QHash<QString, QString> kOrigens = {
+        {QStringLiteral("D"), QStringLiteral("P")}, {QStringLiteral("E"), QStringLiteral("E")},
+        {QStringLiteral("M"), QStringLiteral("M")}, {QStringLiteral("I"), QStringLiteral("I")},
+        {QStringLiteral("T"), QStringLiteral("T")}};
+    if (kOrigens.contains(Operacao))
+        Origem = kOrigens.value(Operacao);
+
+    bool almoxarifadoDaOrdem = false;
+    if (vAlmoxarifadoProcesso > 0)
+        codigo_almoxarifado = vAlmoxarifadoProcesso;
+    else if (!Q_LinhaProducao->FieldByName(QStringLiteral("codigo_almoxarifado_producao")).IsNull())
+        codigo_almoxarifado = Q_LinhaProducao->FieldByName(QStringLiteral("codigo_almoxarifado_producao")).AsFloat();
+    else
+        almoxarifadoDaOrdem = true;
+
+    producao = reprocessa = reimpressao = false;
+    if (!utiliza_rendimento.isValid() || utiliza_rendimento.isNull()) {
+        const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
+        utiliza_rendimento = valor.isValid() && !valor.isNull() ? valor : QVariant(0);
+    }
+    Monitorar(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
+    BuscaProduto(FCodigoProduto);
+    Monitorar(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
+
+    // Neither the process nor the line names a store: the order found for this box does.
+    if (almoxarifadoDaOrdem)
+        codigo_almoxarifado = Q_OrdemProducao && Q_OrdemProducao->Active()
+            ? Q_OrdemProducao->FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat()
+            : 0;
+}
+
+void TThreadLeitura::ValidarLimites()
+{
+    const double pecas = FPecas.trimmed().isEmpty() ? 0 : double(inteiroDaLeitura(FPecas, QStringLiteral("peças")));
+    if (pecas < peca_minima) {
+        vERRO = ERROR_0011;
+        return;
+    }
+    if (pecas > peca_maxima) {
+        vERRO = ERROR_0012;
+        return;
+    }
+    Peso_Gravar -= p_tara;
+    const TQuery &produto = *Q_DetalhesProduto;
+    const bool pesoPadraoVariavel = produto.FieldByName(QStringLiteral("permite_peso_padrao")).AsFloat() == 1
+        && produto.FieldByName(QStringLiteral("tipo_peso_padrao")).AsString() == QLatin1String("V");
+    if (!pesoPadraoVariavel) {
+        if (Peso_Gravar < peso_minimo)
+            vERRO = ERROR_0008;
+        else if (Peso_Gravar > peso_maximo)
+            vERRO = ERROR_0009;
+    } else {
+        const double liquido = produto.FieldByName(QStringLiteral("peso_liquido")).AsFloat();
+        vPesoPadraoReal = Peso_Gravar;
+        pesopadraoMinimo = liquido - produto.FieldByName(QStringLiteral("variacao_peso_padrao_minimo")).AsFloat();
+        pesopadraoMaximo = liquido + produto.FieldByName(QStringLiteral("variacao_peso_padrao_maximo")).AsFloat();
+        if (pesopadraoMinimo <= Peso_Gravar && Peso_Gravar <= pesopadraoMaximo)
+            Peso_Gravar = liquido;
+        else
+            vERRO = ERROR_0015;
+    }
+    if (!vERRO.isEmpty())
+        return;
+    const QString codigo = FCodigoProduto.trimmed();
+    if (!codigo.isEmpty() && utilizaControlePC) {
+        Q_ValidarEtiqueta->Close();
+        Q_ValidarEtiqueta->ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(codigo);
+        Q_ValidarEtiqueta->ParamByName(QStringLiteral("ID_ITEM_TABELA_PCP"))
+            .AsFloat(produto.FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
+        Q_ValidarEtiqueta->Open();
+        if (pecas > Q_ValidarEtiqueta->FieldByName(QStringLiteral("QUANTIDADE_PC_RESTANTE")).AsFloat())
+            vERRO = ERROR_0017;
+    }
+}
+
+void TThreadLeitura::GerarCaixa()
+{
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{
+        QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
+    Q_Aux->Open();
+    vIdLoteEntrada = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
+    v_especieMovimento = RetornaValorCampo(QStringLiteral("ORVEX_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
+                                           QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"),
+                                           Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant())
+                             .toString();
+    Monitorar(QStringLiteral("Gerando Numero Caixa"));
+    const QString numeroCaixa = GerarNumeroCaixa();
+    Monitorar(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);
+    Monitorar(QStringLiteral("Gerando Lote Entrada"));
+    InserirLoteEntrada(numeroCaixa);
+    Monitorar(QStringLiteral("Lote Entrada Gerado"));
+    if (vEsteira != QLatin1String("Asuan"))
+        VerificaQuantidadeProduzida();
+    Monitorar(QStringLiteral("Gerando Producao Automatizada"));
+    InserirProducaoSucesso();
+    Monitorar(QStringLiteral("Producao Automatizada Gerado"));
+    Monitorar(QStringLiteral("Entrando na Rotina Impressão"));
+    // The box label is requested from the label thread, which this station does not start yet.
+    Monitorar(QStringLiteral("Saiu da Rotina Impressão"));
+    ResponderEquipamento(QStringLiteral("200: Transação OK"));
+    Aguardando();
+    ExecutaBotaoAtualizar();
+    Monitorar(QStringLiteral("Refresh Atualiza Tela"));
+}

@@ -1,0 +1,56 @@
+#include "TextosRecebidos.h"
+
+#include <QDeadlineTimer>
+
+QString TextosRecebidos::ler(Slot slot) const
+{
+    QMutexLocker trava(&m_trava);
+    return m_textos[slot];
+}
+
+void TextosRecebidos::guardar(Slot slot, const QString &texto)
+{
+    QMutexLocker trava(&m_trava);
+    m_textos[slot] = texto;
+    ++m_versao;
+    m_mudou.wakeAll();
+}
+
+void TextosRecebidos::acrescentar(Slot slot, const QString &texto)
+{
+    QMutexLocker trava(&m_trava);
+    m_textos[slot] += texto;
+    ++m_versao;
+    m_mudou.wakeAll();
+}
+
+QString TextosRecebidos::retirar(Slot slot)
+{
+    QMutexLocker trava(&m_trava);
+    QString texto;
+    texto.swap(m_textos[slot]);
+    return texto;
+}
+
+bool TextosRecebidos::esperar(const std::function<bool()> &pronto, int limiteMs)
+{
+    QDeadlineTimer prazo(limiteMs);
+    QMutexLocker trava(&m_trava);
+    const quint64 inicio = m_versao;
+    trava.unlock();
+    if (pronto())
+        return true;
+    trava.relock();
+    // Changes between the check above and this wait bumped the version, so none is lost.
+    if (m_versao == inicio)
+        m_mudou.wait(&m_trava, prazo);
+    trava.unlock();
+    return pronto();
+}
+
+void TextosRecebidos::acordar()
+{
+    QMutexLocker trava(&m_trava);
+    ++m_versao;
+    m_mudou.wakeAll();
+}
