@@ -27,8 +27,12 @@ QByteArray codificar(const QString &texto)
 {
     QByteArray saida;
     saida.reserve(texto.size());
-    for (const QChar c : texto)
-        saida.append(byteDe(c.unicode()));
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        // A character outside the basic plane is one character, so one '?', not two.
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;
+        saida.append(byteDe(texto.at(i).unicode()));
+    }
     return saida;
 }
 

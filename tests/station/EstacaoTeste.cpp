@@ -1,0 +1,153 @@
+#include "EstacaoTeste.h"
+
+#include "TDatabase.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+#include "TThreadLeitura.h"
+#include "TextoAnsi.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+quint16 portaLivre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+QString lerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(caminho));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+EstacaoTeste::EstacaoTeste(const QString &suite)
+{
+    qputenv("ClientName", "ESTACAO01");
+    m_banco = std::make_unique<BancoTeste>(suite);
+    admin(lerArquivo(QStringLiteral(ORVEX_ERP_DIR "/demo.sql")));
+    m_porta = portaLivre();
+    admin(QStringLiteral("update orvex_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 10")
+              .arg(m_porta));
+    m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
+    m_db->Adopt(m_banco->novaSessao());
+    ajustarSessao(QStringLiteral("datestyle"), QStringLiteral("ISO, DMY"));
+}
+
+EstacaoTeste::~EstacaoTeste()
+{
+    m_controlador.abort();
+    if (m_janela) {
+        parar();
+        delete m_janela;
+    }
+    ThreadLeituraAtual = nullptr;
+    m_db.reset();
+}
+
+QString EstacaoTeste::valor(const QString &sql)
+{
+    if (!m_leitura)
+        m_leitura = m_banco->novaSessao();
+    return BancoTeste::valor(m_leitura, sql);
+}
+
+void EstacaoTeste::ajustarSessao(const QString &nome, const QString &valor)
+{
+    TQuery q;
+    q.SQL << QStringLiteral("select set_config(:nome, :valor, false) from dual");
+    q.ParamByName(QStringLiteral("nome")).AsString(nome);
+    q.ParamByName(QStringLiteral("valor")).AsString(valor);
+    q.Open();
+}
+
+bool EstacaoTeste::iniciar(double linha)
+{
+    if (!m_janela) {
+        m_janela = new TF_ProducaoAutomatizada();
+        m_janela->show();
+        if (!QTest::qWaitForWindowExposed(m_janela))
+            return false;
+    }
+    auto *linhas = m_janela->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox1"));
+    for (int i = 0; i < linhas->count(); ++i) {
+        if (linhas->itemData(i).toDouble() == linha) {
+            linhas->setCurrentIndex(i);
+            emit linhas->activated(i);
+        }
+    }
+    m_janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
+    if (!ThreadLeituraAtual)
+        return false;
+    return conectarControlador();
+}
+
+bool EstacaoTeste::conectarControlador()
+{
+    m_controlador.abort();
+    return QTest::qWaitFor(
+        [&] {
+            if (m_controlador.state() == QAbstractSocket::UnconnectedState)
+                m_controlador.connectToHost(QHostAddress::LocalHost, m_porta);
+            return m_controlador.waitForConnected(50);
+        },
+        5000);
+}
+
+bool EstacaoTeste::parar()
+{
+    QPointer<TThreadLeitura> thread = ThreadLeituraAtual;
+    if (textoBotao() == QLatin1String("Parar"))
+        m_janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
+    return QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, 10000);
+}
+
+QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)
+{
+    m_controlador.readAll();
+    m_respostaBruta.clear();
+    m_controlador.write(TextoAnsi::codificar(leitura));
+    m_controlador.flush();
+    if (!QTest::qWaitFor([&] { return m_controlador.bytesAvailable() > 0; }, prazoMs))
+        return {};
+    // Replies have no end mark: take what arrives until the line is quiet.
+    QByteArray resposta;
+    do {
+        resposta += m_controlador.readAll();
+    } while (QTest::qWaitFor([&] { return m_controlador.bytesAvailable() > 0; }, 50));
+    m_respostaBruta = resposta;
+    return TextoAnsi::decodificar(resposta);
+}
+
+bool EstacaoTeste::aguardarValor(const QString &sql, const QString &esperado, int prazoMs)
+{
+    return QTest::qWaitFor([&] { return valor(sql) == esperado; }, prazoMs);
+}
+
+QString EstacaoTeste::status() const
+{
+    return m_janela->findChild<QLineEdit *>(QStringLiteral("edtprogresso"))->text();
+}
+
+QString EstacaoTeste::textoBotao() const
+{
+    return m_janela ? m_janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->text() : QString();
+}
+
+QString EstacaoTeste::leitura(const QString &produto, qint64 preEtiqueta, int pecas, qint64 gramas)
+{
+    return produto.rightJustified(9, QLatin1Char('0')) + QString::number(preEtiqueta).rightJustified(10, QLatin1Char('0'))
+        + QStringLiteral("R1") + QString::number(pecas).rightJustified(3, QLatin1Char('0')) + QLatin1Char('%')
+        + QString::number(gramas) + QLatin1Char('g');
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A station on its own database: the demo company, line 10 (Torfresma), product 123, order
+// 100 and pre-labels 1001..1020, with the line listening on a free loopback port. The test
+// plays the conveyor controller through a real socket and reads the rows the station wrote.
+#include "BancoTeste.h"
+
+#include <QString>
+#include <QTcpSocket>
+#include <memory>
+
+class TDatabase;
+class TF_ProducaoAutomatizada;
+
+class EstacaoTeste {
+public:
+    explicit EstacaoTeste(const QString &suite);
+    ~EstacaoTeste();
+
+    BancoTeste &banco() { return *m_banco; }
+    quint16 porta() const { return m_porta; }
+    TF_ProducaoAutomatizada *janela() const { return m_janela; }
+
+    // As the cluster's administrator, before or while the station runs.
+    void admin(const QString &sql) { m_banco->admin(sql); }
+    // First column of the first row, read on a session of its own.
+    QString valor(const QString &sql);
+    // A setting of the station's own session ('orvex.relogio_fixo', ...).
+    void ajustarSessao(const QString &nome, const QString &valor);
+
+    // Opens the window, picks the line, presses Start and connects the controller.
+    bool iniciar(double linha = 10);
+    // (Re)connects the controller, waiting until the station listens.
+    bool conectarControlador();
+    // The bytes of the last reply, as they came over the wire.
+    const QByteArray &respostaBruta() const { return m_respostaBruta; }
+    // Presses Stop (when running) and waits until the thread has ended.
+    bool parar();
+    // Sends one reading; returns the reply, empty when none came within prazoMs.
+    QString enviar(const QString &leitura, int prazoMs = 5000);
+    // Waits until the SQL's first value equals the expected text.
+    bool aguardarValor(const QString &sql, const QString &esperado, int prazoMs = 5000);
+
+    QString status() const;
+    QString textoBotao() const;
+
+    // '000000123' + '0000001001' + 'R1' + '012' + '%' + '15500g'
+    static QString leitura(const QString &produto, qint64 preEtiqueta, int pecas, qint64 gramas);
+
+private:
+    std::unique_ptr<BancoTeste> m_banco;
+    std::unique_ptr<TDatabase> m_db;
+    TF_ProducaoAutomatizada *m_janela = nullptr;
+    QTcpSocket m_controlador;
+    quint16 m_porta = 0;
+    QByteArray m_respostaBruta;
+    PGconn *m_leitura = nullptr; // the test's own session for reading rows
+};

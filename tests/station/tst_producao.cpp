@@ -1,0 +1,355 @@
+// The production cycle on a Torfresma line, end to end: the real window and reading thread,
+// the controller on a loopback socket, the rows in a fresh database.
+#include "EstacaoTeste.h"
+#include "MensagensErro.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TThreadLeitura.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace MensagensErro;
+
+namespace {
+
+const QString kOk = QStringLiteral("200: Transação OK");
+
+// The newest log row as "mensagem|pre-label|line|order|reading", nulls as "-".
+const QString kUltimaLinha = QStringLiteral(
+    "select coalesce(mensagem_erro, '-') || '|' || coalesce(id_pre_etiqueta::text, '-') || '|' ||"
+    "       coalesce(id_linha_producao::text, '-') || '|' || coalesce(id_tabela_pcp::text, '-') || '|' ||"
+    "       coalesce(string_plc, '-')"
+    "  from orvex_pcp.producao_automatica order by id_producao_automatica desc limit 1");
+
+QString contagem(EstacaoTeste &e, const QString &tabela)
+{
+    return e.valor(QStringLiteral("select count(*) from ") + tabela);
+}
+
+} // namespace
+
+class TstProducao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EstacaoTeste> m_estacao;
+    int m_caso = 0;
+
+    EstacaoTeste &e() { return *m_estacao; }
+
+private slots:
+    void init() { m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("producao%1").arg(++m_caso)); }
+    void cleanup() { m_estacao.reset(); }
+
+    void caixaRegistrada()
+    {
+        e().admin("select setval('orvex_pcp.sq_numero_caixa', 1233)");
+        QVERIFY(e().iniciar());
+        const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(leitura), kOk);
+        QCOMPARE(e().valor("select numero_caixa || '|' || peso::float8 || '|' || tara_total::float8 || '|' || quantidade || '|' ||"
+                           "       id_tabela_pcp || '|' || id_item_tabela_pcp || '|' || coalesce(peso_padrao_real::text, '-')"
+                           "       || '|' || id_processo || '|' || nome_terminal || '|' || tipo_movimento || '|' ||"
+                           "       especie_movimento || '|' || codigo_sif || '|' || codigo_almoxarifado"
+                           "  from orvex_pcp.lote_entrada"),
+                 QString("00001234007|15|0.5|12|100|200|-|1|ESTACAO01|1|PRD|4507|1"));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|1001|10|100|" + leitura);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica p join orvex_pcp.lote_entrada l"
+                           " using (id_lote_entrada)"),
+                 QString("1"));
+        QCOMPARE(e().status(), QString("ERP Disponível - Aguardando..."));
+    }
+
+    void erros_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("leitura");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("preEtiqueta"); // "-" = null
+        QTest::addColumn<QString>("linha");
+
+        const auto l = &EstacaoTeste::leitura;
+        QTest::newRow("0001 sem produto") << "" << l("0", 1001, 12, 15500) << ERROR_0001 << "-" << "-";
+        QTest::newRow("0001 pré-etiqueta zerada") << "" << l("123", 0, 12, 15500) << ERROR_0001 << "0" << "-";
+        QTest::newRow("0002 peso zero") << "" << l("123", 1001, 12, 0) << ERROR_0002 << "1001" << "10";
+        QTest::newRow("0002 peso não numérico")
+            << "" << QStringLiteral("0000001230000001001R1012%15x0g") << ERROR_0002 << "1001" << "10";
+        QTest::newRow("0004 pré-etiqueta inexistente") << "" << l("123", 9999, 12, 15500) << ERROR_0004 << "-" << "-";
+        QTest::newRow("0005 caixa já utilizada")
+            << "insert into orvex_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada,"
+               " mensagem_erro) values (nextval('orvex_pcp.sq_producao_automatica'), 1003, 77, 'Gerado Lote Entrada')"
+            << l("123", 1003, 12, 15500) << ERROR_0005 << "1003" << "-";
+        QTest::newRow("0006 produto sem ordem")
+            << "insert into orvex_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_linha,"
+               " codigo_material, peso_bruto) values (2, '456', 'Sem ordem', 1, 1, 10)"
+            << l("456", 1001, 12, 15500) << ERROR_0006 << "1001" << "10";
+        QTest::newRow("0008 abaixo") << "" << l("123", 1001, 12, 10400) << ERROR_0008 << "1001" << "10";
+        QTest::newRow("0009 acima") << "" << l("123", 1001, 12, 30600) << ERROR_0009 << "1001" << "10";
+        QTest::newRow("0011 peças abaixo") << "" << l("123", 1001, 0, 15500) << ERROR_0011 << "1001" << "10";
+        QTest::newRow("0012 peças acima") << "" << l("123", 1001, 21, 15500) << ERROR_0012 << "1001" << "10";
+        QTest::newRow("0014 linha inativa")
+            << "insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+               " utiliza_esteira_automatizada) values (11, 1, 'Parada', 0, 1);"
+               " update orvex_pcp.pre_etiqueta set id_linha_producao = 11 where id_pre_etiqueta = 1004"
+            << l("123", 1004, 12, 15500) << ERROR_0014 << "1004" << "11";
+        QTest::newRow("0018 amostra pendente, linha inativa")
+            << "insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+               " utiliza_esteira_automatizada) values (11, 1, 'Parada', 0, 1);"
+               " update orvex_pcp.pre_etiqueta set id_linha_producao = 11, amostra = 'S' where id_pre_etiqueta = 1004"
+            << l("123", 1004, 12, 15500) << ERROR_0018 << "1004" << "11";
+        QTest::newRow("0017 saldo de peças")
+            << "update orvex_pec.destino_abate set utiliza_controle_peca = 1 where id_destino_abate = 1"
+            << l("123", 1001, 12, 15500) << ERROR_0017 << "1001" << "10";
+        QTest::newRow("0024 ERRO1") << "" << QStringLiteral("ERRO1") << ERROR_0024 << "-" << "-";
+        QTest::newRow("0025 ERRO2") << "" << QStringLiteral("ERRO2") << ERROR_0025 << "-" << "-";
+        QTest::newRow("0026 ERRO10") << "" << QStringLiteral("ERRO10") << ERROR_0026 << "-" << "-";
+        QTest::newRow("0027 ERRO11") << "" << QStringLiteral("ERRO11") << ERROR_0027 << "-" << "-";
+    }
+
+    // Every refused reading: one error row with its bindings, no box, "400: " + the text.
+    void erros()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, leitura);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, preEtiqueta);
+        QFETCH(QString, linha);
+        if (!preparo.isEmpty())
+            e().admin(preparo);
+        const QString antes = contagem(e(), "orvex_pcp.producao_automatica");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(leitura), "400: " + mensagem);
+        QCOMPARE(e().valor(kUltimaLinha).section('|', 0, 2), mensagem + "|" + preEtiqueta + "|" + linha);
+        QCOMPARE(e().valor(kUltimaLinha).section('|', 4), leitura);
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica").toInt(), antes.toInt() + 1);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("0"));
+        // The station goes on with the next reading.
+        const bool erro2 = leitura == QLatin1String("ERRO2");
+        QCOMPARE(e().enviar(erro2 ? "ERRO1" : "ERRO2"), "400: " + (erro2 ? ERROR_0024 : ERROR_0025));
+    }
+
+    // Replies are Windows-1252 bytes without a line end, sent to the oldest connection only.
+    void respostaEmWindows1252AoPrimeiroCliente()
+    {
+        QVERIFY(e().iniciar());
+        QTcpSocket segundo;
+        segundo.connectToHost(QHostAddress::LocalHost, e().porta());
+        QVERIFY(segundo.waitForConnected(2000));
+        QCOMPARE(e().enviar("ERRO10"), "400: " + ERROR_0026);
+        QCOMPARE(e().respostaBruta(),
+                 QByteArray("400: ERROR_0026: Falha comunica\xE7\xF5" "a balan\xE7" "a (ERRO10) Torfresma"));
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)), "400: " + ERROR_0004);
+        QCOMPARE(e().respostaBruta().mid(19, 15), QByteArray("digo n\xE3o gerado"));
+        QTest::qWait(100);
+        QCOMPARE(segundo.bytesAvailable(), qint64(0));
+    }
+
+    void leituraRepetidaProcessadaUmaVez()
+    {
+        QVERIFY(e().iniciar());
+        const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(leitura), kOk);
+        QCOMPARE(e().enviar(leitura, 500), QString());
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("1"));
+        // Another text in between lets the same reading through again (and it is refused as boxed).
+        QCOMPARE(e().enviar("ERRO2"), "400: " + ERROR_0025);
+        QCOMPARE(e().enviar(leitura), "400: " + ERROR_0005);
+    }
+
+    void letraNoProdutoEncerraAThread()
+    {
+        QVERIFY(e().iniciar());
+        const QString leitura = QStringLiteral("00000A1230000001001R1012%15500g");
+        QCOMPARE(e().enviar(leitura, 800), QString());
+        QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1"));
+        QCOMPARE(e().valor("select coalesce(mensagem_erro, '') || '|' || string_plc || '|' ||"
+                           " coalesce(id_pre_etiqueta::text, '-') from orvex_pcp.producao_automatica"),
+                 "|" + leitura + "|-");
+        QVERIFY(QTest::qWaitFor([&] { return e().status() == "Parado"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
+        QVERIFY(e().janela()->vErroThread.load());
+    }
+
+    void pararEnquantoAguardaNaoGravaNada()
+    {
+        QVERIFY(e().iniciar());
+        QTest::qWait(200);
+        QVERIFY(e().parar());
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("0"));
+        QCOMPARE(e().status(), QString("Parado"));
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        // The station starts again on the same port.
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+    }
+
+    // Stop then Start at once: the new thread listens only once the old one has let go.
+    void pararEIniciarDeImediato()
+    {
+        QVERIFY(e().iniciar());
+        QPointer<TThreadLeitura> antiga = ThreadLeituraAtual;
+        auto *botao = e().janela()->findChild<QPushButton *>("btnInicio");
+        botao->click();
+        botao->click();
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QVERIFY(QTest::qWaitFor([&] { return ThreadLeituraAtual && ThreadLeituraAtual != antiga; }, 5000));
+        QVERIFY(antiga.isNull() || antiga->isFinished());
+        QVERIFY(e().conectarControlador());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().status(), QString("ERP Disponível - Aguardando..."));
+    }
+
+    void limitesPeloPesoBrutoDoProduto_data()
+    {
+        QTest::addColumn<int>("gramas");
+        QTest::addColumn<QString>("resposta");
+        // No limits on the item: 70 % to 170 % of the product's 20 kg, after the 0.5 kg tare.
+        QTest::newRow("13,9 kg líquido") << 14400 << "400: " + ERROR_0008;
+        QTest::newRow("14 kg líquido") << 14500 << kOk;
+        QTest::newRow("34 kg líquido") << 34500 << kOk;
+        QTest::newRow("34,1 kg líquido") << 34600 << "400: " + ERROR_0009;
+    }
+
+    void limitesPeloPesoBrutoDoProduto()
+    {
+        QFETCH(int, gramas);
+        QFETCH(QString, resposta);
+        e().admin("update orvex_pcp.item_tabela_pcp set limite_minimo_peso = null, limite_maximo_peso = null");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, gramas)), resposta);
+    }
+
+    void pesoPadraoVariavel_data()
+    {
+        QTest::addColumn<int>("gramas");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("gravado"); // peso | peso_padrao_real
+        QTest::newRow("dentro da faixa") << 19000 << kOk << "19|18.5";
+        QTest::newRow("no limite inferior") << 18500 << kOk << "19|18";
+        QTest::newRow("fora da faixa") << 21000 << "400: " + ERROR_0015 << "";
+    }
+
+    void pesoPadraoVariavel()
+    {
+        QFETCH(int, gramas);
+        QFETCH(QString, resposta);
+        QFETCH(QString, gravado);
+        e().admin("update orvex_ven.produto set permite_peso_padrao = 1, tipo_peso_padrao = 'V', peso_liquido = 19,"
+                  " variacao_peso_padrao_minimo = 1, variacao_peso_padrao_maximo = 1");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, gramas)), resposta);
+        QCOMPARE(e().valor("select peso::float8 || '|' || peso_padrao_real from orvex_pcp.lote_entrada"), gravado);
+    }
+
+    void inicioDoDiaDeProducao_data()
+    {
+        QTest::addColumn<QString>("relogio");
+        QTest::addColumn<QString>("ordem");
+        QTest::addColumn<QString>("dia");
+        QTest::newRow("05:59 é o dia anterior") << "2026-12-15 05:59:00" << "101" << "2026-12-14";
+        QTest::newRow("06:00 é o dia") << "2026-12-15 06:00:00" << "102" << "2026-12-15";
+    }
+
+    void inicioDoDiaDeProducao()
+    {
+        QFETCH(QString, relogio);
+        QFETCH(QString, ordem);
+        QFETCH(QString, dia);
+        e().admin("update orvex_pcp.tabela_pcp set situacao = 'E';"
+                  " insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao,"
+                  "   data_programacao, prioridade, situacao, operacao, origem) values"
+                  "   (101, 'Dia 14', 1, 10, '2026-12-14', 1, 'A', 'P', 'P'),"
+                  "   (102, 'Dia 15', 1, 10, '2026-12-15', 1, 'A', 'P', 'P');"
+                  " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto,"
+                  "   situacao, prioridade_producao, id_processo, quantidade_produzir, tipo_unidade_medida,"
+                  "   limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)"
+                  " select 100 + t, t, 1, 'A', 1, 1, 1000, 'P', 10, 30, 1, 20, 0.5 from unnest(array[101, 102]) t");
+        e().ajustarSessao("orvex.relogio_fixo", relogio);
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().valor("select id_tabela_pcp || '|' || data_producao::date from orvex_pcp.lote_entrada"),
+                 ordem + "|" + dia);
+    }
+
+    void escolhaDaOrdem_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("ordem");
+        const QString padrao = "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
+                               " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
+                               " values (103, 'Padrão', 1, 10, null, 5, 'A', 'P', 'P');"
+                               " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+                               " sequencial_produto, situacao, prioridade_producao, id_processo, quantidade_produzir,"
+                               " tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,"
+                               " qtd_maxima_pecas, tara_embalagem) values (203, 103, 1, 'A', 1, 1, 1000, 'P', 10, 30,"
+                               " 1, 20, 0.5);"
+                               " update orvex_pcp.parametros set id_tabela_pcp = 103;";
+        const QString programada = "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
+                                   " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
+                                   " values (102, 'Do dia', 1, 10, '2026-12-15', 2, 'A', 'P', 'P');"
+                                   " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+                                   " sequencial_produto, situacao, prioridade_producao, id_processo,"
+                                   " quantidade_produzir, tipo_unidade_medida, limite_minimo_peso,"
+                                   " limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)"
+                                   " values (202, 102, 1, 'A', 1, 1, 1000, 'P', 10, 30, 1, 20, 0.5);";
+        QTest::newRow("só a genérica: busca por prioridade") << QString() << "100";
+        QTest::newRow("padrão da empresa dispensa a prioridade") << padrao << "103";
+        QTest::newRow("padrão e programada: menor prioridade") << padrao + programada << "102";
+        QTest::newRow("linha tipo I busca por prioridade")
+            << padrao + "update orvex_pcp.linha_producao set tipo_processo = 'I';"
+                        "update orvex_ven.linha set origem = 'I'; update orvex_pcp.tabela_pcp set origem = 'I';"
+            << "100";
+    }
+
+    void escolhaDaOrdem()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, ordem);
+        if (!preparo.isEmpty())
+            e().admin(preparo);
+        e().ajustarSessao("orvex.relogio_fixo", "2026-12-15 10:00:00");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().valor("select id_tabela_pcp from orvex_pcp.lote_entrada"), ordem);
+    }
+
+    void itemConcluidoPelaDecimaCaixa()
+    {
+        e().admin("update orvex_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 10");
+        QVERIFY(e().iniciar());
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(e().valor("select situacao from orvex_pcp.item_tabela_pcp"), QString("A"));
+            QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001 + i, 12, 15500)), kOk);
+        }
+        QCOMPARE(e().valor("select situacao from orvex_pcp.item_tabela_pcp"), QString("C"));
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1011, 12, 15500)), "400: " + ERROR_0006);
+    }
+
+    void coresDaGrade()
+    {
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15600)), "400: " + ERROR_0005);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15600)), "400: " + ERROR_0004);
+        auto *grade = e().janela()->findChild<QTableView *>("cxGrid1DBTableView1");
+        QVERIFY(QTest::qWaitFor([&] { return grade->model()->rowCount() == 3; }, 5000));
+        const auto corDaLinha = [&](int linha) {
+            const QRect r = grade->visualRect(grade->model()->index(linha, 0));
+            return QColor(grade->viewport()->grab().toImage().pixel(r.left() + 2, r.center().y()));
+        };
+        auto *geral = e().janela()->findChild<QFrame *>("pnERROR_9999");
+        auto *usada = e().janela()->findChild<QFrame *>("pnERROR_0005");
+        QCOMPARE(corDaLinha(0), QColor(255, 117, 117)); // newest first: ERROR_0004
+        QCOMPARE(corDaLinha(1), QColor(255, 255, 128)); // ERROR_0005
+        QVERIFY(corDaLinha(2) != QColor(255, 117, 117) && corDaLinha(2) != QColor(255, 255, 128));
+        QPalette p = usada->palette();
+        p.setColor(QPalette::Window, QColor(0, 0, 255));
+        usada->setPalette(p);
+        QCOMPARE(corDaLinha(1), QColor(0, 0, 255));
+        Q_UNUSED(geral);
+    }
+};
+
+QTEST_MAIN(TstProducao)
+#include "tst_producao.moc"
