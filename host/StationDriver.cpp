@@ -23,7 +23,8 @@ void StationDriver::arm()
     if (!m_opcoes.linha.isEmpty() || m_opcoes.data.isValid() || m_opcoes.iniciar || m_opcoes.logStdout)
         QTimer::singleShot(0, this, &StationDriver::operate);
     if (!m_opcoes.screenshot.isEmpty()) {
-        const int quando = m_opcoes.quitAfterMs > 0 ? qMin(1500, m_opcoes.quitAfterMs / 2) : 1500;
+        // Just before closing, so the picture shows what the run did.
+        const int quando = m_opcoes.quitAfterMs > 0 ? qMax(m_opcoes.quitAfterMs - 500, m_opcoes.quitAfterMs / 2) : 1500;
         QTimer::singleShot(quando, this, &StationDriver::takeScreenshot);
     }
     if (m_opcoes.quitAfterMs > 0)

@@ -162,7 +162,12 @@ void TF_ProducaoAutomatizada::CriarControles()
     cxGrid1DBTableView1->verticalHeader()->hide();
     cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1DBTableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1DBTableView1->setWordWrap(false);
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(22);
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
+    const int larguras[] = {140, 90, 70, 220, 90, 70, 95, 45, 70, 110};
+    for (int coluna = 0; coluna < int(std::size(larguras)); ++coluna)
+        cxGrid1DBTableView1->setColumnWidth(coluna, larguras[coluna]);
     cxGrid1DBTableView1->setItemDelegate(new DelegadoCoresGrade(
         m_modeloGrade,
         [this](const QString &mensagem) {
