@@ -1,0 +1,197 @@
+// The station window: its states, keys, caption, grid paging and filter, and the monitor log.
+#include "EstacaoTeste.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TThreadLeitura.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// Log rows written today by other stations or lines, for the grid.
+QString linhasDoLog(int quantidade, int linha, int primeiroId)
+{
+    return QStringLiteral("insert into orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,"
+                          " data_criacao, mensagem_erro) select %3 + n, %2, orvex.sysdate(), 'ERROR_0002: x'"
+                          " from generate_series(1, %1) n")
+        .arg(quantidade)
+        .arg(linha)
+        .arg(primeiroId);
+}
+
+} // namespace
+
+class TstJanela : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EstacaoTeste> m_estacao;
+    int m_caso = 0;
+
+    EstacaoTeste &e() { return *m_estacao; }
+    template <typename T> T *controle(const char *nome) { return e().janela()->findChild<T *>(nome); }
+    QPushButton *botao() { return controle<QPushButton>("btnInicio"); }
+    QColor corPainel() { return controle<QWidget>("pnInicio")->palette().color(QPalette::Window); }
+
+    void abrir()
+    {
+        QVERIFY(e().iniciar());
+        QVERIFY(e().parar());
+    }
+
+private slots:
+    void init() { m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("janela%1").arg(++m_caso)); }
+    void cleanup() { m_estacao.reset(); }
+
+    void estados()
+    {
+        auto *janela = new TF_ProducaoAutomatizada();
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+        QCOMPARE(janela->findChild<QLineEdit *>("edtprogresso")->text(), QString("Aguardando iniciar o processo..."));
+        QCOMPARE(janela->findChild<QPushButton *>("btnInicio")->text(), QString("Iniciar"));
+        QCOMPARE(janela->findChild<QWidget *>("pnInicio")->palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(janela->findChild<QLineEdit *>("edtestacao")->text(), QString("ESTACAO01"));
+        QCOMPARE(janela->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
+        delete janela;
+
+        QVERIFY(e().iniciar());
+        QCOMPARE(botao()->text(), QString("Parar"));
+        QCOMPARE(corPainel(), QColor(204, 0, 0));
+        QVERIFY(!controle<QComboBox>("DBLookupComboBox1")->isEnabled());
+        QVERIFY(!controle<QDateEdit>("cxDateEdit1")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return e().status() == "ERP Disponível - Aguardando..."; }, 3000));
+        // Running: the window refuses to close.
+        e().janela()->close();
+        QVERIFY(e().janela()->isVisible());
+
+        QVERIFY(e().parar());
+        QCOMPARE(e().status(), QString("Parado"));
+        QCOMPARE(controle<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(botao()->text(), QString("Iniciar"));
+        QCOMPARE(corPainel(), QColor(0, 128, 0));
+        QVERIFY(controle<QComboBox>("DBLookupComboBox1")->isEnabled());
+        QVERIFY(e().janela()->close());
+    }
+
+    void f10AlternaInicioEParada()
+    {
+        abrir();
+        QTest::keyClick(e().janela(), Qt::Key_F10);
+        QCOMPARE(botao()->text(), QString("Parar"));
+        QVERIFY(ThreadLeituraAtual);
+        QPointer<TThreadLeitura> thread = ThreadLeituraAtual;
+        QTest::keyClick(e().janela(), Qt::Key_F10);
+        QCOMPARE(botao()->text(), QString("Iniciar"));
+        QVERIFY(QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, 5000));
+    }
+
+    void semLinhaNaoInicia()
+    {
+        abrir();
+        auto *linhas = controle<QComboBox>("DBLookupComboBox1");
+        linhas->setCurrentIndex(-1);
+        controle<QDateEdit>("cxDateEdit1")->setDate(QDate(2026, 12, 1));
+        QVERIFY(!controle<QWidget>("pnInicio")->isEnabled());
+        QCOMPARE(corPainel(), QColor(160, 160, 164));
+        QPointer<TThreadLeitura> antes = ThreadLeituraAtual;
+        QTest::keyClick(e().janela(), Qt::Key_F10);
+        QCOMPARE(ThreadLeituraAtual.data(), antes.data());
+        QCOMPARE(botao()->text(), QString("Iniciar"));
+    }
+
+    void tituloPeloFornecedorDaPrimeiraLinha_data()
+    {
+        QTest::addColumn<QString>("fornecedor");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("Asuan") << "Asuan" << "Produção Automática - Asuan";
+        QTest::newRow("Torfresma") << "Torfresma" << "Produção Automática - Conexão Balança/Leitor Serial";
+    }
+
+    void tituloPeloFornecedorDaPrimeiraLinha()
+    {
+        QFETCH(QString, fornecedor);
+        QFETCH(QString, titulo);
+        e().admin(QString("update orvex_pcp.linha_producao set fornecedor_esteira_automat = '%1'").arg(fornecedor));
+        auto *janela = new TF_ProducaoAutomatizada();
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+        QCOMPARE(janela->windowTitle(), titulo);
+        // The caption stays when another line is chosen.
+        auto *linhas = janela->findChild<QComboBox *>("DBLookupComboBox1");
+        linhas->setCurrentIndex(linhas->count() - 1);
+        emit linhas->activated(linhas->count() - 1);
+        QCOMPARE(janela->windowTitle(), titulo);
+        delete janela;
+    }
+
+    void gradePorLinhaEPaginada()
+    {
+        e().admin("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                  " utiliza_esteira_automatizada) values (11, 1, 'Outra', 1, 1);"
+                  + linhasDoLog(40, 10, 1000) + ";" + linhasDoLog(5, 11, 2000));
+        abrir();
+        auto *grade = controle<QTableView>("cxGrid1DBTableView1");
+        // Changing the date alone does not reload the grid.
+        const int antes = grade->model()->rowCount();
+        controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate().addDays(-3));
+        QCOMPARE(grade->model()->rowCount(), antes);
+        controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate());
+        e().janela()->btnatualizarClick();
+        QCOMPARE(grade->model()->rowCount(), 28);
+        QVERIFY(grade->model()->canFetchMore(QModelIndex()));
+        grade->model()->fetchMore(QModelIndex());
+        QCOMPARE(grade->model()->rowCount(), 40);
+        QVERIFY(!grade->model()->canFetchMore(QModelIndex()));
+
+        auto *linhas = controle<QComboBox>("DBLookupComboBox1");
+        const int todas = linhas->findText("TODAS");
+        linhas->setCurrentIndex(todas);
+        emit linhas->activated(todas);
+        e().janela()->btnatualizarClick();
+        grade->model()->fetchMore(QModelIndex());
+        QCOMPARE(grade->model()->rowCount(), 45);
+        // Newest first.
+        QCOMPARE(grade->model()->index(0, 1).data().toString(), QString());
+        QVERIFY(grade->model()->flags(grade->model()->index(0, 0)).testFlag(Qt::ItemIsEditable) == false);
+    }
+
+    void logDoCiclo()
+    {
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)).left(15), QString("400: ERROR_0004"));
+        QTest::qWait(100);
+        const QStringList linhas = controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
+        const QRegularExpression carimbo("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}: ");
+        QStringList textos;
+        for (const QString &l : linhas) {
+            QVERIFY2(carimbo.match(l).hasMatch(), qPrintable(l));
+            textos << l.mid(25);
+        }
+        const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        const QStringList esperado{
+            "Inicio Processo - Execute ", "Inicia While Inicial", "ZeraVariaveisThread",
+            "Valor Retorno GetValue(PLC) valido: " + leitura, "Alimento String Anterior: " + leitura,
+            "Valida se existe a pré etiqueta e adiquire a linha de produção", "FNumeroCaixa: 0000001001",
+            "vLinhaProducao: 10", "vEmpresa: 1", "Inicio procedure BuscaProduto - CodigoProduto: 123",
+            "Fim procedure BuscaProduto - CodigoProduto: 123", "Inicio Processo se utiliza exportação EUA",
+            "Fim Processo se utiliza exportação EUA", "Gerando Numero Caixa", "Gerado Numero Caixa:00000001007",
+            "Gerando Lote Entrada", "Lote Entrada Gerado", "Gerando Producao Automatizada",
+            "Producao Automatizada Gerado", "Entrando na Rotina Impressão", "Saiu da Rotina Impressão",
+            "Refresh Atualiza Tela", "ZeraVariaveisThread"};
+        QCOMPARE(textos.mid(0, esperado.size()), esperado);
+        const QStringList erro{"FNumeroCaixa: 0000009999", "Inicio Processo se utiliza exportação EUA",
+                               "Fim Processo se utiliza exportação EUA", "Processo de ERRO",
+                               "Gerando Producao Automatica", "Producao Automatica Gerado",
+                               "Refresh Atualiza Tela", "ZeraVariaveisThread"};
+        QCOMPARE(textos.mid(textos.indexOf("FNumeroCaixa: 0000009999"), erro.size()), erro);
+    }
+};
+
+QTEST_MAIN(TstJanela)
+#include "tst_janela.moc"
