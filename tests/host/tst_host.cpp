@@ -1,8 +1,11 @@
 // orvex-host refuses bad set-ups with one line naming the cause, never a crash.
 #include "BancoTeste.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -90,6 +93,58 @@ private slots:
         QVERIFY2(s.status == 0, qPrintable(s.erro));
         QVERIFY(s.saida.contains("screenshot: " + imagem));
         QVERIFY(QImage(imagem).width() > 0);
+    }
+
+    // Driven as the demo drives it: line and Start from the command line, the log on stdout,
+    // a controller answered over loopback.
+    void conduzALinha()
+    {
+        QFile demo(ORVEX_ERP_DIR "/demo.sql");
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        m_banco->admin(QString::fromUtf8(demo.readAll()));
+        quint16 porta = 0;
+        {
+            QTcpServer livre;
+            QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
+            porta = livre.serverPort();
+        }
+        m_banco->admin(QString("update orvex_pcp.linha_producao set port_automatizacao = %1").arg(porta));
+
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+        host.setProcessEnvironment(env);
+        host.start(ORVEX_HOST_PATH, {"--conninfo", m_banco->conninfo(), "--linha", "10", "--iniciar", "--log-stdout",
+                                     "--quit-after", "5000"});
+        QTcpSocket controlador;
+        QDeadlineTimer prazo(8000);
+        while (!prazo.hasExpired()) {
+            controlador.connectToHost(QHostAddress::LocalHost, porta);
+            if (controlador.waitForConnected(200))
+                break;
+            controlador.abort();
+            QThread::msleep(100);
+        }
+        QCOMPARE(controlador.state(), QAbstractSocket::ConnectedState);
+        const QByteArray leitura("0000001230000001001R1012%15500g");
+        controlador.write(leitura);
+        QVERIFY(controlador.waitForReadyRead(5000));
+        QCOMPARE(controlador.readAll(), QByteArray("200: Transa\xE7\xE3o OK"));
+        QVERIFY(host.waitForFinished(15000));
+        QCOMPARE(host.exitCode(), 0);
+        const QString saida = QString::fromUtf8(host.readAllStandardOutput());
+        QVERIFY2(saida.contains("Valor Retorno GetValue(PLC) valido: " + QString::fromLatin1(leitura)), qPrintable(saida));
+        QVERIFY(saida.contains("Producao Automatizada Gerado"));
+        QVERIFY(saida.contains("Finalizando Processo"));
+    }
+
+    void linhaInexistente()
+    {
+        const Saida s = executar(ORVEX_HOST_PATH, {"--conninfo", m_banco->conninfo(), "--linha", "999", "--iniciar",
+                                                   "--quit-after", "1500"});
+        QCOMPARE(s.status, 1);
+        QVERIFY2(s.erro.contains("orvex-host: line 999 is not among the lines this user may run"), qPrintable(s.erro));
     }
 };
 
