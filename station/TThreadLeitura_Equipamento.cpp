@@ -2,6 +2,7 @@
 // replies to the conveyor.
 #include "TThreadLeitura.h"
 
+#include "Advertencia.h"
 #include "Excecao.h"
 #include "FabricaLigacoes.h"
 #include "LigacaoEquipamento.h"
@@ -10,8 +11,6 @@
 #include "TQuery.h"
 #include "TextoAnsi.h"
 
-#include <QMessageBox>
-
 using namespace MensagensErro;
 
 namespace {
@@ -19,11 +18,6 @@ namespace {
 // How long one wait on the text slots lasts before the thread looks at its stop flag again;
 // a stored text or a stop request wakes it at once.
 constexpr int kEsperaMaximaMs = 1000;
-
-void advertir(const QString &texto)
-{
-    QMessageBox::warning(nullptr, QStringLiteral(".:: Advertência ::."), texto);
-}
 
 } // namespace
 
@@ -57,7 +51,7 @@ void TThreadLeitura::VerificarPerifericos()
             erro = QStringLiteral("falha desconhecida");
         if (!erro.isEmpty()) {
             janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
-            advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
+            Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
         }
     }
 }
