@@ -1,5 +1,6 @@
 // The production cycle on a Torfresma line, end to end: the real window and reading thread,
 // the controller on a loopback socket, the rows in a fresh database.
+#include "Advertencia.h"
 #include "EstacaoTeste.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QTableView>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace MensagensErro;
@@ -143,6 +145,23 @@ private slots:
         QCOMPARE(e().respostaBruta().mid(19, 15), QByteArray("digo n\xE3o gerado"));
         QTest::qWait(100);
         QCOMPARE(segundo.bytesAvailable(), qint64(0));
+    }
+
+    // A port another program holds: one warning naming the cause, and the station keeps running.
+    void portaOcupadaAvisaESegue()
+    {
+        QTcpServer ocupante;
+        QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &texto) { avisos << texto; });
+        const bool conectou = e().iniciar();
+        Advertencia::substituir(nullptr);
+        Q_UNUSED(conectou); // the controller reaches the other program, not the station
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().startsWith("Não foi possível abrir a porta de comunicação \""), qPrintable(avisos.first()));
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QVERIFY(e().parar());
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("0"));
     }
 
     void leituraRepetidaProcessadaUmaVez()
