@@ -1,0 +1,128 @@
+#pragma once
+// The label thread: carries out one label request on its own copy of it, label after label
+// (number, validation, box records, printing), and shows its progress and messages on the
+// caller's window. It frees itself when it ends; the caller keeps the shared completion state.
+#include "TEtiqueta.h"
+#include "TLoteAbate.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+
+// What the caller and the thread share: outlives the thread object.
+class EstadoEtiqueta {
+public:
+    bool processoTerminado() const { return m_terminado.load(std::memory_order_acquire); }
+
+    // Waits up to limiteMs for the run to end; false on time-out. On the window's thread it
+    // keeps serving events, since the label thread's window steps wait for that thread.
+    bool AguardarTermino(int limiteMs) const;
+
+    // Asks the run to stop before its next label; the current label is finished.
+    void Terminar() { m_terminar.store(true); }
+    bool terminacaoPedida() const { return m_terminar.load(); }
+
+    // The thread's copy of the request as it ended: retornoValidacaoTesteira,
+    // idLoteEntradaGerado, numeroCaixa, iteracaoEtiquetas... Read only once processoTerminado.
+    const TEtiqueta &resultado() const { return m_resultado; }
+    // The exception that ended the run early; null when it ran to its end.
+    std::exception_ptr erro() const { return m_erro; }
+    QString mensagemErro() const;
+
+private:
+    friend class TGeraEtiquetaTesteira;
+    void concluir(const TEtiqueta &etiqueta, std::exception_ptr erro);
+
+    TEtiqueta m_resultado;
+    std::exception_ptr m_erro;
+    // Release/acquire: the result is written before the flag, read after it.
+    std::atomic<bool> m_terminado{false};
+    // Set by the caller's thread, read by the label thread between labels.
+    std::atomic<bool> m_terminar{false};
+};
+
+// Thrown by a step that gives up the whole run (a missing layout, a box that could not be recorded).
+class AbortoEtiqueta : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+
+class TGeraEtiquetaTesteira : public QThread {
+    Q_OBJECT
+public:
+    // Copies the request and starts the run at once. An internal label is printed once, with
+    // the requested count as a value of the label.
+    static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna);
+
+    // Waits up to limiteMs for every label thread of the process to end (program shutdown).
+    static bool AguardarTodas(int limiteMs);
+
+    bool processoTerminado() const { return m_estado->processoTerminado(); }
+
+    TLoteAbate loteAbate; // for callers; the label steps do not use it
+
+    // For the label data assembly, which runs on this thread.
+    TEtiqueta &Etiqueta() { return etiqueta; }
+    const QString &DataBaseNameThread() const { return dataBaseNameThread; }
+    int QuantidadeEtiquetasInternas() const { return quantidadeEtiquetasInternas; }
+    bool ImpressaoUnicode() const { return Impressaodll; }
+    void DefinirImpressaoUnicode(bool unicode) { Impressaodll = unicode; }
+    // Shows a message on the window's thread and waits until the operator closes it.
+    void MostrarMensagem(const QString &mensagem, int tamanhoFonte, bool somErro);
+    [[noreturn]] static void Abortar() { throw AbortoEtiqueta(); }
+
+    // Box records and their reversal; they do nothing for requests that do not ask for them.
+    void CancelarCaixa(const QString &motivo);
+    void MarcarRegistroAbate();
+
+protected:
+    void run() override { Execute(); }
+    void Execute();
+
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+
+private:
+    TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna);
+    friend class TesteGeraEtiqueta;
+
+    void ExecutarEtiquetas();
+    bool PedidoTerminar() const;
+    bool ProcessarEtiqueta(bool primeira);
+    void ImprimirLayouts();
+    void ConfirmarPesagem();
+
+    // Box number.
+    QString GerarNumeroCaixaEtiqueta();
+
+    // Validation and box records.
+    void ValidarEtiqueta();
+    void GerarLoteEntrada();
+    void AtualizarLoteAbate();
+    void AtualizarPrateleira();
+    void MarcarSegundaVia();
+    void DesmarcarSegundaVia();
+
+    // Window's thread.
+    void NaJanela(const std::function<void()> &passo);
+    void MostrarContadorInicial();
+    void IniciarBarraProgresso();
+    void AvancarBarraProgresso();
+    void MostrarContadorImpressas();
+    void MostrarMensagem();
+    void AtualizarConsultasTela();
+    void MostrarPainelConfirmacao(bool visivel);
+
+    bool validouEtq = false;
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    QString mensagemSincronizada;
+    int tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    int quantidadeEtiquetasInternas = 0;
+
+    std::shared_ptr<EstadoEtiqueta> m_estado;
+};

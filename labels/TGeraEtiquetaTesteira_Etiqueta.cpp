@@ -1,0 +1,74 @@
+// One label of the request: number, validation, box records, printing, progress.
+#include "TGeraEtiquetaTesteira.h"
+
+#include "MontagemEtiqueta.h"
+
+namespace {
+
+const QString kSemNumeracao = QStringLiteral("ISENTO");
+
+} // namespace
+
+bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
+{
+    TEtiqueta &e = etiqueta;
+    e.iteracaoEtiquetas += 1;
+    if (e.numeroCaixa.toUpper() != kSemNumeracao && (e.numeroCaixa.isEmpty() || !primeira))
+        e.numeroCaixa = GerarNumeroCaixaEtiqueta();
+    validouEtq = true;
+    // A label that fails validation is never printed; the previous label's print must not
+    // stand in for it as its outcome.
+    etiquetaImpressa = false;
+    e.retornoValidacaoTesteira = true;
+    if (e.validaTesteira) {
+        ValidarEtiqueta();
+        if (e.etiquetaRetornoMateriaPrima) {
+            e.pesoRetornoMateriaPrima -= e.pesoLiquido;
+            e.qtdeEtiquetaRetorno -= 1;
+            if (!validouEtq)
+                return false;
+        }
+    }
+    if (validouEtq && e.geraLoteEntrada) {
+        e.producao = 1;
+        GerarLoteEntrada();
+    }
+    if (e.atualizaLoteAbate == 1)
+        AtualizarLoteAbate();
+    if (validouEtq && e.atualizaPrateleira)
+        AtualizarPrateleira();
+    if (validouEtq && e.imprimeTesteira)
+        ImprimirLayouts();
+    e.retornoValidacaoTesteira = validouEtq;
+    AvancarBarraProgresso();
+    MostrarContadorImpressas();
+    AtualizarConsultasTela();
+    ConfirmarPesagem();
+    return true;
+}
+
+void TGeraEtiquetaTesteira::ImprimirLayouts()
+{
+    if (etiqueta.seta2ViaImpressa)
+        MarcarSegundaVia();
+    etiquetaImpressa = ImprimirEtiqueta(*this, false);
+    if (etiquetaImpressa)
+        etiquetaImpressa = ImprimirEtiqueta(*this, true);
+    if (!etiquetaImpressa && etiqueta.seta2ViaImpressa)
+        DesmarcarSegundaVia();
+}
+
+void TGeraEtiquetaTesteira::ConfirmarPesagem()
+{
+    if (!validouEtq) {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+        return;
+    }
+    if (!etiquetaImpressa && etiqueta.imprimeTesteira) {
+        etiqueta.retornoValidacaoTesteira = false;
+        return;
+    }
+    MostrarPainelConfirmacao(true);
+    QThread::msleep(800); // long enough for the operator to see the weighing was accepted
+    MostrarPainelConfirmacao(false);
+}
