@@ -1,0 +1,383 @@
+// The label thread against a fresh database, with a loopback TCP listener standing in for the
+// label printer's raw port and a recorder in place of the modal message.
+#include "BancoTeste.h"
+#include "TDatabase.h"
+#include "TF_MensagemPadrao.h"
+#include "TGeraEtiquetaTesteira.h"
+#include "TQuery.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const double kLayout = 21;
+const int kPrazo = 20000;
+
+// A label printer's raw port: every connection is one label, in the order they came.
+class PortaRede {
+public:
+    PortaRede() { m_servidor.listen(QHostAddress::LocalHost, 0); }
+    QString destino() const { return QStringLiteral("127.0.0.1:%1").arg(m_servidor.serverPort()); }
+    QStringList recebidos()
+    {
+        QStringList textos;
+        while (m_servidor.hasPendingConnections() || m_servidor.waitForNewConnection(200)) {
+            QTcpSocket *s = m_servidor.nextPendingConnection();
+            while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(2000)) {}
+            textos << QString::fromUtf8(s->readAll()).trimmed();
+            delete s;
+        }
+        return textos;
+    }
+    // Serves the window's events meanwhile: the label thread waits on them before it prints.
+    bool aguardarConexao(int ms)
+    {
+        QDeadlineTimer prazo(ms);
+        while (!m_servidor.hasPendingConnections() && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return m_servidor.hasPendingConnections();
+    }
+
+private:
+    QTcpServer m_servidor;
+};
+
+} // namespace
+
+class TstEtiquetaThread : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<BancoTeste> m_banco;
+    std::unique_ptr<TDatabase> m_db;
+    QList<MensagemPadrao> m_mensagens;
+
+    void executar(const QString &sql)
+    {
+        TQuery q;
+        q.SQL << sql;
+        q.ExecSQL();
+    }
+
+    TEtiqueta pedido(const PortaRede &porta, const QString &produto, int qtd) const
+    {
+        TEtiqueta e;
+        e.imprimeTesteira = true;
+        e.idLayoutImpressao = kLayout;
+        e.idLinhaProducao = 10;
+        e.portaImpressora = porta.destino();
+        e.codigoProduto = produto;
+        e.qtdEtiquetas = qtd;
+        e.numeroCaixa = QStringLiteral("ISENTO");
+        e.dataBaseName = QStringLiteral("data_base");
+        return e;
+    }
+
+    static std::shared_ptr<EstadoEtiqueta> rodar(const TEtiqueta &e)
+    {
+        auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        if (!estado->AguardarTermino(kPrazo))
+            qFatal("label thread did not end");
+        return estado;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ClientName", "estacao01");
+        m_banco = std::make_unique<BancoTeste>(QStringLiteral("etiqueta_thread"));
+        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
+        m_db->Adopt(m_banco->novaSessao());
+        executar("select orvex.pkg_orvex_set_empresa(1)");
+        m_banco->admin("insert into orvex_fis.empresa (codigo_empresa, razao_social, sif) values (1, 'Empresa', '123');"
+                       "insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, codigo_fabrica)"
+                       " values (10, 1, 'Linha', 7);"
+                       "insert into orvex_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa,"
+                       " imprime_empresa) values (1, '00000000', 1);"
+                       "insert into orvex_ven.layout_exp (id_layout_exp, sql, layout_etiqueta, novo_layout)"
+                       " values (21, 'select :CODIGO_PRODUTO p, :NUMERO_CAIXA n', '^XA<<P>>|<<N>>^XZ', 1)");
+        MensagemPadraoTeste::substituir([this](const MensagemPadrao &m) { m_mensagens << m; });
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
+        MensagemPadraoTeste::substituir({});
+        m_db.reset();
+        m_banco.reset();
+    }
+
+    void init() { m_mensagens.clear(); }
+
+    void semQuantidadeImprimeUma()
+    {
+        PortaRede porta;
+        QStatusBar status;
+        QProgressBar progresso;
+        QStringList textos;
+        connect(&status, &QStatusBar::messageChanged, this, [&](const QString &t) {
+            if (!t.isEmpty())
+                textos << t;
+        });
+        TEtiqueta e = pedido(porta, "P1", 0);
+        e.BarraStatus = &status;
+        e.BarraProgressao = &progresso;
+        const auto estado = rodar(e);
+        QCOMPARE(porta.recebidos(), QStringList{"^XAP1|ISENTO^XZ"});
+        QCOMPARE(textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
+        QCOMPARE(progresso.maximum(), 1);
+        QCOMPARE(progresso.value(), 1);
+        QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
+        QVERIFY(estado->resultado().retornoValidacaoTesteira);
+        QVERIFY(!estado->erro());
+    }
+
+    void numeroDaCaixa_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QStringList>("esperados"); // "novo": a number from the sequence
+        QTest::newRow("isento minúsculo") << "isento" << QStringList{"isento", "isento"};
+        QTest::newRow("isento misto") << "IsEnTo" << QStringList{"IsEnTo", "IsEnTo"};
+        QTest::newRow("vazio") << "" << QStringList{"novo", "novo"};
+        QTest::newRow("informado") << "555" << QStringList{"555", "novo"};
+    }
+
+    void numeroDaCaixa()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QStringList, esperados);
+        PortaRede porta;
+        TEtiqueta e = pedido(porta, "P", 2);
+        e.numeroCaixa = numero;
+        e.codigoFabricaCodBar = "99";
+        const auto estado = rodar(e);
+        const QStringList recebidos = porta.recebidos();
+        QCOMPARE(recebidos.size(), 2);
+        const QRegularExpression novo("^\\^XAP\\|\\d{8}007\\^XZ$"); // plant code 7 of line 10
+        for (int i = 0; i < 2; ++i) {
+            if (esperados[i] == "novo")
+                QVERIFY2(novo.match(recebidos[i]).hasMatch(), qPrintable(recebidos[i]));
+            else
+                QCOMPARE(recebidos[i], "^XAP|" + esperados[i] + "^XZ");
+        }
+        QVERIFY(recebidos[0] != recebidos[1] || esperados[1] != "novo");
+        QVERIFY(estado->resultado().numeroCaixa == recebidos[1].mid(5, recebidos[1].size() - 8));
+        const bool numerou = esperados.contains("novo");
+        QCOMPARE(estado->resultado().codigoFabricaCodBar, QString(numerou ? "7" : "99"));
+    }
+
+    void semSpoolerNaoIntercala()
+    {
+        PortaRede porta;
+        const auto a = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 2), false);
+        const auto b = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "B", 2), false);
+        QVERIFY(a->AguardarTermino(kPrazo));
+        QVERIFY(b->AguardarTermino(kPrazo));
+        QString ordem;
+        for (const QString &t : porta.recebidos())
+            ordem += t.mid(3, 1);
+        QVERIFY2(ordem == "AABB" || ordem == "BBAA", qPrintable(ordem));
+    }
+
+    void comSpoolerNaoEspera()
+    {
+        PortaRede porta;
+        const auto longo = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 3), false);
+        QVERIFY(porta.aguardarConexao(kPrazo)); // the long run holds the print lock by now
+        TEtiqueta e = pedido(porta, "B", 1);
+        e.usaSpoolImpressora = true;
+        const auto curto = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        QVERIFY(curto->AguardarTermino(kPrazo));
+        QVERIFY(!longo->processoTerminado());
+        QVERIFY(longo->AguardarTermino(kPrazo));
+        porta.recebidos();
+    }
+
+    void abortoLiberaATrava()
+    {
+        PortaRede porta;
+        TEtiqueta e = pedido(porta, "X", 3);
+        e.idLayoutImpressao = 99;
+        const auto estado = rodar(e);
+        QVERIFY(estado->erro());
+        QCOMPARE(estado->mensagemErro(), QString("Operation aborted"));
+        QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
+        QCOMPARE(m_mensagens.size(), 1);
+        QCOMPARE(m_mensagens[0].texto, QString("Verifique a existência do Layout Informado(99)!"));
+        QCOMPARE(m_mensagens[0].tamanhoFonte, 20);
+        QVERIFY(m_mensagens[0].somErro);
+        const auto seguinte = rodar(pedido(porta, "Y", 1));
+        QCOMPARE(porta.recebidos(), QStringList{"^XAY|ISENTO^XZ"});
+    }
+
+    void estadoSobreviveAThread()
+    {
+        PortaRede porta;
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 1), false);
+        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo)); // the thread object is deleted
+        QVERIFY(estado->processoTerminado());
+        QCOMPARE(estado->resultado().codigoProduto, QString("P"));
+        QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
+        porta.recebidos();
+    }
+
+    void terminacaoParaOLaco()
+    {
+        PortaRede porta;
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 5), false);
+        QVERIFY(porta.aguardarConexao(kPrazo)); // the first label is out; the run is confirming it
+        estado->Terminar();
+        QVERIFY(estado->AguardarTermino(kPrazo));
+        QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
+        QCOMPARE(porta.recebidos().size(), 1);
+        QVERIFY(!estado->erro());
+    }
+
+    void nomeDaConexao_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("numerou");
+        QTest::newRow("vazio usa data_base") << "" << true;
+        QTest::newRow("só espaços usa data_base") << "   " << true;
+        QTest::newRow("aparado") << "  DATA_BASE " << true;
+        QTest::newRow("conexão que não existe") << "outra_base" << false;
+    }
+
+    void nomeDaConexao()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, numerou);
+        PortaRede porta;
+        TEtiqueta e = pedido(porta, "P", 1);
+        e.numeroCaixa.clear();
+        e.dataBaseName = nome;
+        const auto estado = rodar(e);
+        QCOMPARE(!estado->resultado().numeroCaixa.isEmpty(), numerou);
+        QCOMPARE(porta.recebidos().size(), numerou ? 1 : 0);
+        QCOMPARE(!estado->erro(), numerou); // the layout cannot be read on a missing connection
+    }
+
+    void etiquetaInternaImprimeUmaVez()
+    {
+        PortaRede porta;
+        auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 5), true);
+        QVERIFY(estado->AguardarTermino(kPrazo));
+        QCOMPARE(porta.recebidos().size(), 1);
+        QVERIFY(estado->resultado().etiquetaInterna);
+        QCOMPARE(estado->resultado().qtdEtiquetas, 1);
+    }
+};
+
+class TstMensagemPadrao : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_pasta;
+    QStringList m_tocados;
+    int m_bipes = 0;
+
+    void configurarSom(const QString &arquivo)
+    {
+        const QString ini = m_pasta.filePath("station.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[som]\narquivo_erro=" + arquivo.toUtf8() + "\n");
+        f.close();
+        qputenv("ORVEX_STATION_INI", ini.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        m_tocados.clear();
+        m_bipes = 0;
+    }
+
+    void cleanupTestCase() { SomErro::substituir({}, {}); }
+
+    void dialogoSoComOk()
+    {
+        MensagemPadraoTeste::substituir({});
+        TF_MensagemPadrao d;
+        QVERIFY(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(d.size(), QSize(710, 295));
+        QVERIFY(d.btnOk->isDefault());
+        QCOMPARE(d.windowTitle(), QString("Mensagem"));
+    }
+
+    void mensagemAparadaComTamanho()
+    {
+        QList<MensagemPadrao> vistas;
+        MensagemPadraoTeste::substituir([&](const MensagemPadrao &m) { vistas << m; });
+        ExibeMensagemPadrao("  Falha na etiqueta \n", 9, true);
+        MensagemPadraoTeste::substituir({});
+        QCOMPARE(vistas.size(), 1);
+        QCOMPARE(vistas[0].texto, QString("Falha na etiqueta"));
+        QCOMPARE(vistas[0].tamanhoFonte, 9);
+        QVERIFY(vistas[0].somErro);
+    }
+
+    void som_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<int>("tocador"); // 0 plays, 1 refuses, 2 raises
+        QTest::addColumn<bool>("dispara");
+        QTest::addColumn<int>("tocados");
+        QTest::addColumn<int>("bipes");
+        QTest::newRow("arquivo tocado") << true << 0 << true << 1 << 0;
+        QTest::newRow("arquivo ausente bipa") << false << 0 << true << 0 << 1;
+        QTest::newRow("sem dispositivo bipa") << true << 1 << true << 1 << 1;
+        QTest::newRow("falha do tocador é ignorada") << true << 2 << true << 1 << 0;
+        QTest::newRow("sem som pedido") << true << 0 << false << 0 << 0;
+    }
+
+    void som()
+    {
+        QFETCH(bool, existe);
+        QFETCH(int, tocador);
+        QFETCH(bool, dispara);
+        QFETCH(int, tocados);
+        QFETCH(int, bipes);
+        const QString arquivo = m_pasta.filePath("Erro.wav");
+        QFile::remove(arquivo);
+        if (existe) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF");
+        }
+        configurarSom(arquivo);
+        SomErro::substituir(
+            [&](const QString &a) {
+                m_tocados << a;
+                if (tocador == 2)
+                    throw std::runtime_error("sem áudio");
+                return tocador == 0;
+            },
+            [&] { ++m_bipes; });
+        TF_MensagemPadrao d;
+        d.DisparaSomErro = dispara;
+        d.show();
+        d.close();
+        QCOMPARE(m_tocados.size(), tocados);
+        if (tocados)
+            QCOMPARE(m_tocados[0], arquivo);
+        QCOMPARE(m_bipes, bipes);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstMensagemPadrao mensagem;
+    TstEtiquetaThread thread;
+    return QTest::qExec(&mensagem, argc, argv) | QTest::qExec(&thread, argc, argv);
+}
+
+#include "tst_etiqueta_thread.moc"
