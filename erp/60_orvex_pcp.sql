@@ -87,6 +87,130 @@ create table if not exists orvex_pcp.parametro_balanca_item (
 );
 create index if not exists parametro_balanca_item_cabecalho on orvex_pcp.parametro_balanca_item (id_parametro_balanca);
 
+-- Scale and reader settings. Item columns that share a name with a header column win over
+-- it when set, so the header carries the station's values and an item only its differences.
+-- Character codes (inicio_string, fim_string) are numbers, 0 for none; texts the reader
+-- frames with (string_*_leitor) are stored as the characters themselves.
+alter table orvex_pcp.parametro_balanca add column if not exists armazena_buffer                numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists porta                          varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists sleep                          numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists caracter_estab                 varchar(10);
+alter table orvex_pcp.parametro_balanca add column if not exists caracter_zerada                varchar(10);
+alter table orvex_pcp.parametro_balanca add column if not exists mascara_string_peso            varchar(50);
+alter table orvex_pcp.parametro_balanca add column if not exists utiliza_estabilizacao_balanca  numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists tamanho_string                 numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists numero_decimais                numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists inicio_string                  numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists fim_string                     numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists posicoes_peso                  numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists posicoes_estab                 numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists quantidade_verificacao_peso    numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists variacao_verificacao_peso      numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_segundos                  numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_dados                     numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_parada                    numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists paridade                       varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists controle_fluxo                 varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists intervalo_peso                 numeric;
+-- model name when the station's item names no model
+alter table orvex_pcp.parametro_balanca add column if not exists balanca                        varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists utiliza_estabilizacao_balancao numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists porta_leitor                   varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists tipo_leitor                    varchar(50);
+alter table orvex_pcp.parametro_balanca add column if not exists string_inicio_leitor           varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists string_fim_leitor              varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists bits_segundos_leitor           numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_dados_leitor              numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_parada_leitor             numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists paridade_leitor                varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists controle_fluxo_leitor          varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists enviar_feedback_leitor_serial  numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists ativa_leitor_2                 numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists porta_leitor_2                 varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists tipo_leitor_2                  varchar(50);
+alter table orvex_pcp.parametro_balanca add column if not exists string_inicio_leitor_2         varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists string_fim_leitor_2            varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists bits_segundos_leitor_2         numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_dados_leitor_2            numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_parada_leitor_2           numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists paridade_leitor_2              varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists controle_fluxo_leitor_2        varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists env_feedback_leitor_serial_2   numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists utiliza_leitor_ph              numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists porta_leitor_ph                varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists tipo_leitor_ph                 varchar(50);
+alter table orvex_pcp.parametro_balanca add column if not exists string_inicio_leitor_ph        varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists string_fim_leitor_ph           varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists bits_segundos_leitor_ph        numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_dados_leitor_ph           numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists bits_parada_leitor_ph          numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists paridade_leitor_ph             varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists controle_fluxo_leitor_ph       varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists tamanho_medicao_ph             numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists posicao_inicio_medicao_ph      numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists numero_decimais_medicao_ph     numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists usa_spool_impressao_etiqueta   numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists terminal_sem_porta_serial      numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists utiliza_rfid                   numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists trocar_prod_balanca_zerada     numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists terminal_dif                   numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_utiliza             numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_confirmacao_auto    numeric(1);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_carc_ini_str        varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_carc_fim_str        varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_porta               varchar(100);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_bits_segundos       numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_bits_dados          numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_bits_parada         numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_paridade            varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_controle_fluxo      varchar(20);
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_inicio_toucinho     numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_tamanho_toucinho    numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_inicio_lombo        numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_tamanho_lombo       numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_inicio_pcm          numeric;
+alter table orvex_pcp.parametro_balanca add column if not exists equip_clas_tamanho_pcm         numeric;
+
+alter table orvex_pcp.parametro_balanca_item add column if not exists armazena_buffer                numeric(1);
+alter table orvex_pcp.parametro_balanca_item add column if not exists porta                          varchar(100);
+alter table orvex_pcp.parametro_balanca_item add column if not exists sleep                          numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists caracter_estab                 varchar(10);
+alter table orvex_pcp.parametro_balanca_item add column if not exists caracter_zerada                varchar(10);
+alter table orvex_pcp.parametro_balanca_item add column if not exists mascara_string_peso            varchar(50);
+alter table orvex_pcp.parametro_balanca_item add column if not exists utiliza_estabilizacao_balanca  numeric(1);
+alter table orvex_pcp.parametro_balanca_item add column if not exists tamanho_string                 numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists numero_decimais                numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists inicio_string                  numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists fim_string                     numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists posicoes_peso                  numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists posicoes_estab                 numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists quantidade_verificacao_peso    numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists variacao_verificacao_peso      numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists bits_segundos                  numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists bits_dados                     numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists bits_parada                    numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists paridade                       varchar(20);
+alter table orvex_pcp.parametro_balanca_item add column if not exists controle_fluxo                 varchar(20);
+alter table orvex_pcp.parametro_balanca_item add column if not exists intervalo_peso                 numeric;
+-- frame length; 0 = not set
+alter table orvex_pcp.parametro_balanca_item add column if not exists tamanho_buffer                 numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists forma_envio_peso               numeric(1);
+alter table orvex_pcp.parametro_balanca_item add column if not exists posicao_inicio_seq_pesagem     numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists tamanho_seq_pesagem            numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists comando_leitura_balanca        numeric;
+alter table orvex_pcp.parametro_balanca_item add column if not exists protocolo_captura_peso         numeric;
+-- 'S' serial port, 'I' TCP (ip, ip_porta)
+alter table orvex_pcp.parametro_balanca_item add column if not exists comunicacao                    varchar(1);
+-- 1: search the serial ports for the scale when the configured one is silent
+alter table orvex_pcp.parametro_balanca_item add column if not exists detectar_porta_serial          numeric(1);
+
+-- A model's sequence-number settings apply to its items that set none.
+-- 'G': frames read by position with the item's settings
+alter table orvex_pcp.balanca add column if not exists rotina                         varchar(10);
+alter table orvex_pcp.balanca add column if not exists forma_envio_peso               numeric(1);
+alter table orvex_pcp.balanca add column if not exists posicao_inicio_seq_pesagem     numeric;
+alter table orvex_pcp.balanca add column if not exists tamanho_seq_pesagem            numeric;
+
 -- Company PCP parameters, one row per company. producao/reprocessamento/reclassificacao are
 -- the stock movement types (orvex_mat.tipo_movimentacao) of each kind of box; id_tabela_pcp
 -- is the order that takes a product before any order programmed for the day; the production
