@@ -71,3 +71,31 @@ values (200, 100, 1, 'A', 1, 1, 1000, 0, 'P', 10, 30, 1, 20, 0.5) on conflict do
 -- Pre-labels 1001 to 1020 printed for product 123 on the line, none weighed yet.
 insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra, amostra_automatica)
 select n, 10, 1, 'N', 0 from generate_series(1001, 1020) n on conflict do nothing;
+
+-- The station's scale and barcode reader. The scale is a generic serial scale on COM1 sending,
+-- at 9600 8N1, one fixed-width frame per reading between STX (2) and CR (13):
+--   STX 'ST,GS,  12.500kg' CR
+-- 'ST' stable or 'US' moving (position 1 'S' marks a stable weight), 'GS' gross, then the
+-- weight right-aligned in 8 characters with a point and 3 decimals (positions 7 to 14),
+-- then the unit. The 16 characters between STX and CR are the whole frame; over a TCP stream
+-- the same 16 characters follow each STX. The reader on COM2 (9600 8N1) sends the code and a
+-- CR, with nothing before it.
+insert into orvex_pcp.balanca (id_balanca, descricao_balanca, nome_modelo_balanca, rotina,
+                               forma_envio_peso, posicao_inicio_seq_pesagem, tamanho_seq_pesagem)
+values (1, 'Balança serial genérica', 'Genérica serial', 'G', 0, 0, 0) on conflict do nothing;
+update orvex_pcp.parametro_balanca
+   set porta_leitor = 'COM2', tipo_leitor = 'Serial', string_inicio_leitor = '', string_fim_leitor = chr(13),
+       bits_segundos_leitor = 9600, bits_dados_leitor = 8, bits_parada_leitor = 1,
+       paridade_leitor = 'Nenhum', controle_fluxo_leitor = 'Nenhum', enviar_feedback_leitor_serial = 0,
+       utiliza_estabilizacao_balancao = 1, terminal_sem_porta_serial = 0
+ where id_parametro_balanca = 1 and porta_leitor is null;
+insert into orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
+                                              comunicacao, porta, bits_segundos, bits_dados, bits_parada,
+                                              paridade, controle_fluxo, detectar_porta_serial, sleep,
+                                              inicio_string, fim_string, tamanho_buffer,
+                                              posicoes_estab, caracter_estab, utiliza_estabilizacao_balanca,
+                                              quantidade_verificacao_peso, posicoes_peso, tamanho_string,
+                                              numero_decimais, protocolo_captura_peso)
+values (1, 1, 1, 1, 'S', 'COM1', 9600, 8, 1, 'Nenhum', 'Nenhum', 0, 50,
+        2, 13, 16, 1, 'S', 1, 0, 7, 8, 3, 0)
+on conflict do nothing;
