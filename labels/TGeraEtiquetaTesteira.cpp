@@ -14,7 +14,7 @@ namespace {
 // output on a shared printer port never interleave. Lives until the process ends.
 std::mutex g_travaImpressao;
 
-// Label threads still running; the program waits for them before it closes the database.
+// Label thread objects not yet freed; the program waits for them before it closes the database.
 std::atomic<int> g_threadsAtivas{0};
 
 bool naThreadDaJanela()
@@ -72,6 +72,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
     : etiqueta(etq), m_estado(std::make_shared<EstadoEtiqueta>())
 {
     setObjectName(QStringLiteral("TGeraEtiquetaTesteira"));
+    ++g_threadsAtivas;
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
@@ -85,6 +86,11 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
     dataBaseNameThread = nome.isEmpty() ? QStringLiteral("data_base") : nome;
 }
 
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
+{
+    --g_threadsAtivas;
+}
+
 std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna)
 {
     auto *thread = new TGeraEtiquetaTesteira(etq, etqInterna);
@@ -94,7 +100,6 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
     if (const QCoreApplication *app = QCoreApplication::instance())
         thread->moveToThread(app->thread());
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    ++g_threadsAtivas;
     thread->start();
     return estado;
 }
@@ -124,7 +129,6 @@ void TGeraEtiquetaTesteira::Execute()
         }
     }
     m_estado->concluir(etiqueta, erro);
-    --g_threadsAtivas;
 }
 
 void TGeraEtiquetaTesteira::ExecutarEtiquetas()

@@ -57,7 +57,10 @@ public:
     // the requested count as a value of the label.
     static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna);
 
-    // Waits up to limiteMs for every label thread of the process to end (program shutdown).
+    ~TGeraEtiquetaTesteira() override;
+
+    // Waits up to limiteMs for every label thread of the process to end and be freed (program
+    // shutdown). The threads are freed on the window's thread, so call it there.
     static bool AguardarTodas(int limiteMs);
 
     bool processoTerminado() const { return m_estado->processoTerminado(); }
