@@ -19,6 +19,19 @@ QVariant ConfiguracaoLocal::valor(const QString &chave, const QVariant &padrao)
     return arquivo.value(chave, padrao);
 }
 
+QString ConfiguracaoLocal::dispositivoPortaSerial(const QString &nome)
+{
+    QSettings arquivo(caminhoArquivo(), QSettings::IniFormat);
+    arquivo.beginGroup(QStringLiteral("portas_seriais"));
+    // INI keys are case-sensitive here, but the ERP upper-cases its port names and people do not.
+    const QStringList chaves = arquivo.childKeys();
+    for (const QString &chave : chaves) {
+        if (chave.compare(nome.trimmed(), Qt::CaseInsensitive) == 0)
+            return arquivo.value(chave).toString().trimmed();
+    }
+    return QString();
+}
+
 void ConfiguracaoLocal::aplicarFormatos()
 {
     QSettings arquivo(caminhoArquivo(), QSettings::IniFormat);

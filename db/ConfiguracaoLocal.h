@@ -9,6 +9,9 @@ class ConfiguracaoLocal {
 public:
     static QString caminhoArquivo();
     static QVariant valor(const QString &chave, const QVariant &padrao = QVariant());
+    // The device given to a serial port name in the [portas_seriais] section ("COM3=/dev/ttyUSB0"),
+    // the name compared without regard to case; empty when the file does not map it.
+    static QString dispositivoPortaSerial(const QString &nome);
     // Puts the number and date formats of the file into FormatoLocal::atual().
     static void aplicarFormatos();
 };

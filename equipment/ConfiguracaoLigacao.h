@@ -4,8 +4,23 @@
 #include <QString>
 
 struct ConfiguracaoLigacao {
-    enum class Tipo { ServidorTcp, ClienteTcp };
+    enum class Tipo { ServidorTcp, ClienteTcp, Serial };
+    enum class BitsParada { Um, UmEMeio, Dois };
+    enum class Paridade { Nenhuma, Par, Impar, Marca, Espaco };
+    enum class Fluxo { Nenhum, Hardware, Software };
+
     Tipo tipo = Tipo::ServidorTcp;
     QString host;       // client: where to connect; server: empty listens on every address
     quint16 porta = 0;
+
+    // Serial: the port as the ERP names it ("COM3"); MapeamentoPortas finds the device.
+    QString portaSerial;
+    qint32 velocidade = 9600;
+    int bitsDados = 8;
+    BitsParada bitsParada = BitsParada::Um;
+    Paridade paridade = Paridade::Nenhuma;
+    Fluxo fluxo = Fluxo::Nenhum;
+    // Serial framing (see PacoteDados); both empty hands the bytes over as they arrive.
+    QString textoInicio;
+    QString textoFim;
 };

@@ -1,5 +1,7 @@
 #include "FabricaLigacoes.h"
 
+#include "LigacaoClienteTcp.h"
+#include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 
 #include <mutex>
@@ -16,7 +18,9 @@ LigacaoEquipamento *criarPadrao(const ConfiguracaoLigacao &configuracao, QObject
     case ConfiguracaoLigacao::Tipo::ServidorTcp:
         return new LigacaoServidorTcp(configuracao, dono);
     case ConfiguracaoLigacao::Tipo::ClienteTcp:
-        break;
+        return new LigacaoClienteTcp(configuracao, dono);
+    case ConfiguracaoLigacao::Tipo::Serial:
+        return new LigacaoPortaSerial(configuracao, dono);
     }
     return nullptr;
 }

@@ -1,0 +1,221 @@
+#include "LigacaoPortaSerial.h"
+
+#include "MapeamentoPortas.h"
+#include "PacoteDados.h"
+
+#include <sys/file.h>
+
+namespace {
+
+QSerialPort::StopBits bitsParada(ConfiguracaoLigacao::BitsParada b)
+{
+    switch (b) {
+    case ConfiguracaoLigacao::BitsParada::Um:
+        return QSerialPort::OneStop;
+    case ConfiguracaoLigacao::BitsParada::UmEMeio:
+#ifdef Q_OS_UNIX
+        // termios has only CSTOPB: a UART sends 1.5 stop bits for it with 5-bit words, and a
+        // longer stop never cuts a frame short for the receiver.
+        return QSerialPort::TwoStop;
+#else
+        return QSerialPort::OneAndHalfStop;
+#endif
+    case ConfiguracaoLigacao::BitsParada::Dois:
+        break;
+    }
+    return QSerialPort::TwoStop;
+}
+
+QSerialPort::Parity paridade(ConfiguracaoLigacao::Paridade p)
+{
+    switch (p) {
+    case ConfiguracaoLigacao::Paridade::Nenhuma:
+        return QSerialPort::NoParity;
+    case ConfiguracaoLigacao::Paridade::Par:
+        return QSerialPort::EvenParity;
+    case ConfiguracaoLigacao::Paridade::Impar:
+        return QSerialPort::OddParity;
+    case ConfiguracaoLigacao::Paridade::Marca:
+        return QSerialPort::MarkParity;
+    case ConfiguracaoLigacao::Paridade::Espaco:
+        break;
+    }
+    return QSerialPort::SpaceParity;
+}
+
+QSerialPort::FlowControl fluxo(ConfiguracaoLigacao::Fluxo f)
+{
+    switch (f) {
+    case ConfiguracaoLigacao::Fluxo::Nenhum:
+        return QSerialPort::NoFlowControl;
+    case ConfiguracaoLigacao::Fluxo::Hardware:
+        return QSerialPort::HardwareControl;
+    case ConfiguracaoLigacao::Fluxo::Software:
+        break;
+    }
+    return QSerialPort::SoftwareControl;
+}
+
+QSerialPort::DataBits bitsDados(int bits)
+{
+    switch (bits) {
+    case 5:
+        return QSerialPort::Data5;
+    case 6:
+        return QSerialPort::Data6;
+    case 7:
+        return QSerialPort::Data7;
+    default:
+        return QSerialPort::Data8;
+    }
+}
+
+} // namespace
+
+ConfiguracaoLigacao LigacaoPortaSerial::serialPadrao()
+{
+    ConfiguracaoLigacao c;
+    c.tipo = ConfiguracaoLigacao::Tipo::Serial;
+    return c;
+}
+
+LigacaoPortaSerial::LigacaoPortaSerial(const ConfiguracaoLigacao &configuracao, QObject *dono)
+    : LigacaoEquipamento(dono), m_porta(new QSerialPort(this))
+{
+    connect(m_porta, &QSerialPort::readyRead, this, &LigacaoPortaSerial::aoLer);
+    connect(m_porta, &QSerialPort::errorOccurred, this, &LigacaoPortaSerial::aoErro);
+    definirConfiguracao(configuracao);
+}
+
+LigacaoPortaSerial::~LigacaoPortaSerial() { fechar(); }
+
+void LigacaoPortaSerial::definirConfiguracao(const ConfiguracaoLigacao &configuracao)
+{
+    m_configuracao = configuracao;
+    m_configuracao.tipo = ConfiguracaoLigacao::Tipo::Serial;
+    const bool enquadra = !configuracao.textoInicio.isEmpty() || !configuracao.textoFim.isEmpty();
+    if (enquadra && !m_pacotes) {
+        m_pacotes = new PacoteDados(this);
+        connect(m_pacotes, &PacoteDados::pacote, this, &LigacaoEquipamento::recebido);
+    }
+    if (m_pacotes)
+        m_pacotes->definirTextos(configuracao.textoInicio, configuracao.textoFim);
+    aplicarConfiguracao();
+}
+
+void LigacaoPortaSerial::definirNomePorta(const QString &nome)
+{
+    ConfiguracaoLigacao c = m_configuracao;
+    c.portaSerial = nome;
+    definirConfiguracao(c);
+}
+
+QString LigacaoPortaSerial::dispositivo() const { return MapeamentoPortas::dispositivo(m_configuracao.portaSerial); }
+
+void LigacaoPortaSerial::aplicarConfiguracao()
+{
+    // On a closed port these are kept and applied by the next opening.
+    m_porta->setBaudRate(m_configuracao.velocidade);
+    m_porta->setDataBits(bitsDados(m_configuracao.bitsDados));
+    m_porta->setStopBits(bitsParada(m_configuracao.bitsParada));
+    m_porta->setParity(paridade(m_configuracao.paridade));
+    m_porta->setFlowControl(fluxo(m_configuracao.fluxo));
+}
+
+bool LigacaoPortaSerial::abrir(QString *erro)
+{
+    if (m_porta->isOpen())
+        return true;
+    const QString caminho = dispositivo();
+    if (caminho.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("porta serial sem nome");
+        return false;
+    }
+    m_porta->setPortName(caminho);
+    m_falhou = false;
+    if (!m_porta->open(QIODevice::ReadWrite)) {
+        if (erro)
+            *erro = m_porta->errorString();
+        return false;
+    }
+    // Programs that share ports by flock (and another station on this machine) see it taken.
+    if (::flock(static_cast<int>(m_porta->handle()), LOCK_EX | LOCK_NB) != 0) {
+        m_porta->close();
+        if (erro)
+            *erro = QStringLiteral("porta em uso por outro programa");
+        return false;
+    }
+    m_aberta.store(true);
+    return true;
+}
+
+void LigacaoPortaSerial::fechar()
+{
+    m_aberta.store(false);
+    if (m_porta->isOpen())
+        m_porta->close();
+    if (m_pacotes)
+        m_pacotes->definirTextos(m_configuracao.textoInicio, m_configuracao.textoFim);
+}
+
+bool LigacaoPortaSerial::ativa() const { return m_aberta.load(); }
+
+bool LigacaoPortaSerial::enviar(const QByteArray &dados)
+{
+    if (!m_aberta.load())
+        return false;
+    // The port belongs to the window's thread; the write is handed to it.
+    QMetaObject::invokeMethod(this, [this, dados] { escrever(dados); }, Qt::QueuedConnection);
+    return true;
+}
+
+void LigacaoPortaSerial::escrever(const QByteArray &dados)
+{
+    if (m_porta->isOpen())
+        m_porta->write(dados);
+}
+
+void LigacaoPortaSerial::limparBuffers()
+{
+    if (m_porta->isOpen())
+        m_porta->clear(QSerialPort::AllDirections);
+}
+
+QByteArray LigacaoPortaSerial::lerAguardando(int esperaMs, qint64 maximo)
+{
+    if (!m_porta->isOpen())
+        return QByteArray();
+    m_leituraDireta = true;
+    if (m_porta->bytesAvailable() == 0)
+        m_porta->waitForReadyRead(esperaMs);
+    m_leituraDireta = false;
+    return m_porta->read(maximo);
+}
+
+void LigacaoPortaSerial::aoLer()
+{
+    if (m_leituraDireta)
+        return;
+    const QByteArray dados = m_porta->readAll();
+    if (dados.isEmpty())
+        return;
+    if (m_pacotes)
+        m_pacotes->receber(dados);
+    else
+        emit recebido(dados);
+}
+
+void LigacaoPortaSerial::aoErro(QSerialPort::SerialPortError codigo)
+{
+    if (codigo == QSerialPort::NoError || codigo == QSerialPort::TimeoutError)
+        return;
+    if (!m_falhou && m_aberta.load()) {
+        m_falhou = true;
+        emit falha(m_porta->errorString());
+    }
+    // A vanished device (a pseudo-terminal whose other end closed reads as ReadError) keeps
+    // the read notifier firing with the same error; closing stops the flood.
+    if (codigo == QSerialPort::ResourceError || codigo == QSerialPort::ReadError)
+        QMetaObject::invokeMethod(this, &LigacaoPortaSerial::fechar, Qt::QueuedConnection);
+}

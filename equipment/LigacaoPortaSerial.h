@@ -1,0 +1,53 @@
+#pragma once
+// A serial port of the station (scale, barcode reader). Settings come from a
+// ConfiguracaoLigacao and may change while the port is open; the port's name is the ERP's
+// ("COM3") and MapeamentoPortas picks the device. With framing texts in the settings, each
+// packet (PacoteDados) is handed over instead of the raw reads.
+#include "ConfiguracaoLigacao.h"
+#include "LigacaoEquipamento.h"
+
+#include <QSerialPort>
+#include <atomic>
+
+class PacoteDados;
+
+class LigacaoPortaSerial : public LigacaoEquipamento {
+    Q_OBJECT
+public:
+    explicit LigacaoPortaSerial(const ConfiguracaoLigacao &configuracao = serialPadrao(), QObject *dono = nullptr);
+    ~LigacaoPortaSerial() override;
+
+    // Opens the device for this process alone: a port another program holds is refused.
+    bool abrir(QString *erro) override;
+    void fechar() override;
+    bool ativa() const override;
+    bool enviar(const QByteArray &dados) override;
+
+    const ConfiguracaoLigacao &configuracao() const { return m_configuracao; }
+    // Takes effect at once on an open port, except the name, which the next opening uses.
+    void definirConfiguracao(const ConfiguracaoLigacao &configuracao);
+    QString nomePorta() const { return m_configuracao.portaSerial; }
+    void definirNomePorta(const QString &nome);
+    QString dispositivo() const;
+
+    void limparBuffers();
+    // Waits up to `esperaMs` for bytes and takes at most `maximo` of them, bypassing the
+    // `recebido` signal; the rest stays for the next read. Window thread only.
+    QByteArray lerAguardando(int esperaMs, qint64 maximo);
+
+    static ConfiguracaoLigacao serialPadrao();
+
+private:
+    void aplicarConfiguracao();
+    void aoLer();
+    void aoErro(QSerialPort::SerialPortError codigo);
+    void escrever(const QByteArray &dados);
+
+    ConfiguracaoLigacao m_configuracao;
+    QSerialPort *m_porta;
+    PacoteDados *m_pacotes = nullptr; // only when the settings frame the stream
+    bool m_leituraDireta = false;
+    bool m_falhou = false;
+    // The reading thread asks whether a reply can go out while the window's thread opens and closes.
+    std::atomic<bool> m_aberta{false};
+};
