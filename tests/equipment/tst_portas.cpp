@@ -1,0 +1,1001 @@
+// Serial and TCP client links, the packet framer and the port routines. Serial ports are
+// socat pseudo-terminal pairs: the station opens one end under a COM name mapped in the
+// station's INI, the test plays the device on the other end.
+#include "Advertencia.h"
+#include "BancoTeste.h"
+#include "ConfiguracaoLigacao.h"
+#include "FabricaLigacoes.h"
+#include "LigacaoClienteTcp.h"
+#include "LigacaoPortaSerial.h"
+#include "LigacaoServidorTcp.h"
+#include "MapeamentoPortas.h"
+#include "PacoteDados.h"
+#include "RotinasPorta.h"
+#include "TDatabase.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+using Bytes = QList<QByteArray>;
+Q_DECLARE_METATYPE(ConfiguracaoLigacao::BitsParada)
+Q_DECLARE_METATYPE(ConfiguracaoLigacao::Paridade)
+Q_DECLARE_METATYPE(ConfiguracaoLigacao::Fluxo)
+
+namespace {
+
+const QByteArray STX("\x02");
+
+// A socat pair of pseudo-terminals, ended with the object.
+class ParPty {
+public:
+    ParPty(const QString &pasta, const QString &nome)
+        : estacao(pasta + QLatin1Char('/') + nome + QStringLiteral("-estacao")),
+          equipamento(pasta + QLatin1Char('/') + nome + QStringLiteral("-equipamento"))
+    {
+        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + estacao,
+                                                QStringLiteral("pty,raw,echo=0,link=") + equipamento});
+    }
+    ~ParPty() { encerrar(); }
+
+    bool pronto()
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < 5000) {
+            if (QFile::exists(estacao) && QFile::exists(equipamento))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+    void encerrar()
+    {
+        if (m_socat.state() == QProcess::NotRunning)
+            return;
+        m_socat.kill();
+        m_socat.waitForFinished(3000);
+    }
+
+    const QString estacao;
+    const QString equipamento;
+
+private:
+    QProcess m_socat;
+};
+
+// A terminal opened with open(2), closed with the object.
+class Descritor {
+public:
+    explicit Descritor(const QString &caminho) : fd(::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOCTTY)) {}
+    ~Descritor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descritor(const Descritor &) = delete;
+    Descritor &operator=(const Descritor &) = delete;
+
+    bool escrever(const QByteArray &dados) const { return ::write(fd, dados.constData(), dados.size()) == dados.size(); }
+
+    QByteArray ler(int esperaMs) const
+    {
+        QByteArray tudo;
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, esperaMs) > 0) {
+            char bloco[256];
+            const ssize_t n = ::read(fd, bloco, sizeof bloco);
+            if (n <= 0)
+                break;
+            tudo.append(bloco, n);
+            esperaMs = 50;
+        }
+        return tudo;
+    }
+
+    const int fd;
+};
+
+// A scale that sends its frame every few milliseconds, as real ones do, on its own thread so
+// that it keeps talking while the station blocks in its port probe.
+class BalancaContinua {
+public:
+    explicit BalancaContinua(const QString &caminho, const QByteArray &quadro = QByteArray("\x02 0012345\r"))
+        : m_porta(caminho), m_quadro(quadro), m_thread([this] { emitir(); })
+    {
+    }
+    ~BalancaContinua()
+    {
+        m_parar.store(true);
+        m_thread.join();
+    }
+
+private:
+    void emitir()
+    {
+        while (!m_parar.load()) {
+            m_porta.escrever(m_quadro);
+            QThread::msleep(5);
+        }
+    }
+
+    Descritor m_porta;
+    const QByteArray m_quadro;
+    std::atomic<bool> m_parar{false}; // set by the test's thread, read by the sender's
+    std::thread m_thread;
+};
+
+TParametrizacaoPeriferico parametrosBalanca(const QString &porta)
+{
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacao = porta;
+    p.BitsSegundos = 9600;
+    p.BitsDados = 8;
+    p.BitsParada = 1;
+    p.Paridade = ppNenhum;
+    p.ControleFluxo = cfNenhum;
+    p.balancaComunicacao = QStringLiteral("S");
+    p.id_parametro_balanca_item = 77.0;
+    return p;
+}
+
+// The record keeps TCP ports in 16 bits, so the scale's server must listen below 32768,
+// where the system never hands out ports of its own.
+bool escutarAbaixoDe32768(QTcpServer &servidor)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (servidor.listen(QHostAddress::LocalHost, quint16(20000 + (getpid() + i) % 12000)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TstPortas : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_pasta;
+    std::unique_ptr<BancoTeste> m_banco;
+    std::unique_ptr<TDatabase> m_db;
+    QStringList m_avisos;
+    std::vector<std::unique_ptr<ParPty>> m_pares;
+
+    QString ini() const { return m_pasta.filePath(QStringLiteral("station.ini")); }
+    QString portIni() const { return m_pasta.filePath(QStringLiteral("tmp/TELBRANO/PORT.INI")); }
+
+    // Every COM name the tests may touch goes to a path that does not exist, so nothing here
+    // ever opens the machine's own serial ports.
+    void mapearTodasAusentes()
+    {
+        QSettings s(ini(), QSettings::IniFormat);
+        s.remove(QStringLiteral("portas_seriais"));
+        for (int n = 1; n <= 20; ++n)
+            s.setValue(QStringLiteral("portas_seriais/COM%1").arg(n), m_pasta.filePath(QStringLiteral("ausente-%1").arg(n)));
+    }
+
+    void mapear(const QString &nome, const QString &dispositivo)
+    {
+        QSettings s(ini(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("portas_seriais/") + nome, dispositivo);
+    }
+
+    // A new pty pair whose station end answers to `nome`.
+    ParPty *novoPar(const QString &nome)
+    {
+        m_pares.push_back(std::make_unique<ParPty>(m_pasta.path(), nome + QString::number(m_pares.size())));
+        ParPty *par = m_pares.back().get();
+        if (!par->pronto())
+            return nullptr;
+        mapear(nome, par->estacao);
+        return par;
+    }
+
+    QString portaGravada()
+    {
+        return BancoTeste::valor(m_banco->novaSessao(), QStringLiteral(
+            "select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item "
+            "where id_parametro_balanca_item = 77"));
+    }
+
+    QString chamadasGravadas()
+    {
+        return BancoTeste::valor(m_banco->novaSessao(),
+                                 QStringLiteral("select coalesce(string_agg(porta, ',' order by n), '') from public.chamadas"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_pasta.isValid());
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat is not installed");
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini()));
+        QVERIFY(QDir().mkpath(m_pasta.filePath(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", QFile::encodeName(m_pasta.filePath(QStringLiteral("tmp"))));
+        Advertencia::substituir([this](const QString &texto) { m_avisos << texto; });
+        m_banco = std::make_unique<BancoTeste>(QStringLiteral("portas"));
+        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
+        m_db->Adopt(m_banco->novaSessao());
+        // Each store of a scale port is logged, so a search that stores more than once shows.
+        m_banco->admin(QStringLiteral(
+            "create table public.chamadas (n serial, porta varchar(100));"
+            "grant all on public.chamadas to public; grant all on sequence public.chamadas_n_seq to public;"
+            "create function public.registrar_porta() returns trigger language plpgsql as $$"
+            " begin insert into public.chamadas (porta) values (new.porta_serial_balanca); return new; end $$;"
+            "create trigger registrar_porta after update of porta_serial_balanca on orvex_pcp.parametro_balanca_item"
+            " for each row execute function public.registrar_porta();"
+            "insert into orvex_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao)"
+            " values (1, 1, 'ESTACAO01');"
+            "insert into orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, padrao, porta)"
+            " values (77, 1, 1, 'COM9');"));
+    }
+
+    void init()
+    {
+        m_avisos.clear();
+        m_pares.clear();
+        mapearTodasAusentes();
+        QDir(portIni()).removeRecursively();
+        QFile::remove(portIni());
+        m_banco->admin(QStringLiteral("update orvex_pcp.parametro_balanca_item set porta_serial_balanca = null;"
+                                      "truncate public.chamadas;"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_pares.clear();
+        Advertencia::substituir({});
+        m_db.reset();
+        m_banco.reset();
+    }
+
+    // ---- settings tables, without a device ----
+
+    void velocidade_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("balanca");
+        QTest::addColumn<int>("leitor");
+        // The port starts at 4800: that value back means "left unchanged".
+        QTest::newRow("1200 só na balança") << 1200 << 1200 << 4800;
+        QTest::newRow("110 só na balança") << 110 << 110 << 4800;
+        QTest::newRow("2400 nas duas") << 2400 << 2400 << 2400;
+        QTest::newRow("14400 nas duas") << 14400 << 14400 << 14400;
+        QTest::newRow("38400 nas duas") << 38400 << 38400 << 38400;
+        QTest::newRow("56000 só na balança") << 56000 << 56000 << 4800;
+        QTest::newRow("115200 só na balança") << 115200 << 115200 << 4800;
+        QTest::newRow("256000 só na balança") << 256000 << 256000 << 4800;
+        QTest::newRow("zero em nenhuma") << 0 << 4800 << 4800;
+        QTest::newRow("fora da tabela") << 57601 << 4800 << 4800;
+        QTest::newRow("negativo") << -9600 << 4800 << 4800;
+    }
+
+    void velocidade()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, balanca);
+        QFETCH(int, leitor);
+        ConfiguracaoLigacao base;
+        base.velocidade = 4800;
+        TParametrizacaoPeriferico p;
+        p.BitsSegundos = bits;
+        p.BitsSegundosLeitor = bits;
+        QCOMPARE(ConfiguracaoBalanca(base, p).velocidade, balanca);
+        QCOMPARE(ConfiguracaoLeitor(base, p).velocidade, leitor);
+    }
+
+    void bitsDados_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("5") << 5 << 5;
+        QTest::newRow("6") << 6 << 6;
+        QTest::newRow("7") << 7 << 7;
+        QTest::newRow("8") << 8 << 8;
+        QTest::newRow("4 deixa como está") << 4 << 6;
+        QTest::newRow("9 deixa como está") << 9 << 6;
+        QTest::newRow("0 deixa como está") << 0 << 6;
+    }
+
+    void bitsDados()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, esperado);
+        ConfiguracaoLigacao base;
+        base.bitsDados = 6;
+        TParametrizacaoPeriferico p;
+        p.BitsDados = bits;
+        p.BitsDadosLeitor = bits;
+        QCOMPARE(ConfiguracaoBalanca(base, p).bitsDados, esperado);
+        QCOMPARE(ConfiguracaoLeitor(base, p).bitsDados, esperado);
+    }
+
+    void bitsParada_data()
+    {
+        QTest::addColumn<double>("bits");
+        QTest::addColumn<ConfiguracaoLigacao::BitsParada>("esperado");
+        QTest::newRow("1") << 1.0 << ConfiguracaoLigacao::BitsParada::Um;
+        QTest::newRow("1.5") << 1.5 << ConfiguracaoLigacao::BitsParada::UmEMeio;
+        QTest::newRow("2") << 2.0 << ConfiguracaoLigacao::BitsParada::Dois;
+        QTest::newRow("0") << 0.0 << ConfiguracaoLigacao::BitsParada::Dois;
+        QTest::newRow("2.5") << 2.5 << ConfiguracaoLigacao::BitsParada::Dois;
+    }
+
+    void bitsParada()
+    {
+        QFETCH(double, bits);
+        QFETCH(ConfiguracaoLigacao::BitsParada, esperado);
+        TParametrizacaoPeriferico p;
+        p.BitsParada = bits;
+        p.BitsParadaLeitor = bits;
+        QCOMPARE(ConfiguracaoBalanca(ConfiguracaoLigacao(), p).bitsParada, esperado);
+        QCOMPARE(ConfiguracaoLeitor(ConfiguracaoLigacao(), p).bitsParada, esperado);
+    }
+
+    void paridadeEFluxo_data()
+    {
+        QTest::addColumn<int>("paridade");
+        QTest::addColumn<ConfiguracaoLigacao::Paridade>("paridadeEsperada");
+        QTest::addColumn<int>("fluxo");
+        QTest::addColumn<ConfiguracaoLigacao::Fluxo>("fluxoEsperado");
+        using P = ConfiguracaoLigacao::Paridade;
+        using F = ConfiguracaoLigacao::Fluxo;
+        QTest::newRow("nenhuma, nenhum") << int(ppNenhum) << P::Nenhuma << int(cfNenhum) << F::Nenhum;
+        QTest::newRow("par, hardware") << int(ppPar) << P::Par << int(cfHardware) << F::Hardware;
+        QTest::newRow("ímpar, software") << int(ppImpar) << P::Impar << int(cfSoftware) << F::Software;
+        QTest::newRow("marca") << int(ppMarca) << P::Marca << int(cfNenhum) << F::Nenhum;
+        QTest::newRow("espaço") << int(ppEspaco) << P::Espaco << int(cfNenhum) << F::Nenhum;
+    }
+
+    void paridadeEFluxo()
+    {
+        QFETCH(int, paridade);
+        QFETCH(ConfiguracaoLigacao::Paridade, paridadeEsperada);
+        QFETCH(int, fluxo);
+        QFETCH(ConfiguracaoLigacao::Fluxo, fluxoEsperado);
+        TParametrizacaoPeriferico p;
+        p.Paridade = p.ParidadeLeitor = TParidadePeriferico(paridade);
+        p.ControleFluxo = p.ControleFluxoLeitor = TControleFluxo(fluxo);
+        const ConfiguracaoLigacao balanca = ConfiguracaoBalanca(ConfiguracaoLigacao(), p);
+        const ConfiguracaoLigacao leitor = ConfiguracaoLeitor(ConfiguracaoLigacao(), p);
+        QCOMPARE(balanca.paridade, paridadeEsperada);
+        QCOMPARE(leitor.paridade, paridadeEsperada);
+        QCOMPARE(balanca.fluxo, fluxoEsperado);
+        QCOMPARE(leitor.fluxo, fluxoEsperado);
+    }
+
+    void configuracaoTomaAPortaDeCadaUm()
+    {
+        TParametrizacaoPeriferico p;
+        p.PortaComunicacao = QStringLiteral("COM3");
+        p.PortaComunicacaoLeitor = QStringLiteral("COM8");
+        QCOMPARE(ConfiguracaoBalanca(ConfiguracaoLigacao(), p).portaSerial, QStringLiteral("COM3"));
+        QCOMPARE(ConfiguracaoLeitor(ConfiguracaoLigacao(), p).portaSerial, QStringLiteral("COM8"));
+    }
+
+    // ---- port names ----
+
+    void mapeamento_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("COM1 é ttyS0") << "" << "" << "COM1" << "/dev/ttyS0";
+        QTest::newRow("COM10 é ttyS9") << "" << "" << "COM10" << "/dev/ttyS9";
+        QTest::newRow("minúsculas e brancos") << "" << "" << " com2 " << "/dev/ttyS1";
+        QTest::newRow("mapeada") << "COM3" << "/dev/ttyUSB0" << "COM3" << "/dev/ttyUSB0";
+        QTest::newRow("chave em minúsculas") << "com3" << "/dev/ttyUSB0" << "COM3" << "/dev/ttyUSB0";
+        QTest::newRow("outra mapeada não muda COM3") << "COM4" << "/dev/ttyUSB0" << "COM3" << "/dev/ttyS2";
+        QTest::newRow("nome qualquer mapeado") << "BALANCA" << "/dev/ttyACM0" << "BALANCA" << "/dev/ttyACM0";
+        QTest::newRow("caminho completo") << "" << "" << "/dev/ttyUSB1" << "/dev/ttyUSB1";
+        QTest::newRow("nome de dispositivo") << "" << "" << "ttyUSB1" << "/dev/ttyUSB1";
+        QTest::newRow("COM0 não é uma COM") << "" << "" << "COM0" << "/dev/COM0";
+        QTest::newRow("vazio") << "" << "" << "  " << "";
+    }
+
+    void mapeamento()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, destino);
+        QFETCH(QString, nome);
+        QFETCH(QString, esperado);
+        const QString proprio = m_pasta.filePath(QStringLiteral("mapeamento.ini"));
+        QFile::remove(proprio);
+        if (!chave.isEmpty()) {
+            QSettings s(proprio, QSettings::IniFormat);
+            s.setValue(QStringLiteral("portas_seriais/") + chave, destino);
+        }
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(proprio));
+        const QString obtido = MapeamentoPortas::dispositivo(nome);
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini()));
+        QCOMPARE(obtido, esperado);
+    }
+
+    // ---- packet framer ----
+
+    void pacote_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<Bytes>("leituras");
+        QTest::addColumn<Bytes>("esperado");
+        const QString stx(QChar(2));
+        const QString cr(QChar(13));
+        QTest::newRow("início e fim") << stx << cr << Bytes{"\x02 123\r"} << Bytes{" 123"};
+        QTest::newRow("dois pacotes numa leitura") << stx << cr << Bytes{"\x02" "1\r\x02" "2\r"} << Bytes{"1", "2"};
+        QTest::newRow("pacote partido entre leituras")
+            << stx << cr << Bytes{"\x02 12", "3\r\x02 4", "56\r"} << Bytes{" 123", " 456"};
+        QTest::newRow("textos partidos entre leituras")
+            << "<<" << ">>" << Bytes{"xx<", "<abc>", ">"} << Bytes{"abc"};
+        QTest::newRow("lixo antes do início") << stx << cr << Bytes{"lixo\r 99\r\x02 7\r"} << Bytes{" 7"};
+        QTest::newRow("novo início recomeça o pacote") << stx << cr << Bytes{"\x02 12\x02 34\r"} << Bytes{" 34"};
+        QTest::newRow("sem início") << "" << cr << Bytes{"ab\rcd", "e\r"} << Bytes{"ab", "cde"};
+        QTest::newRow("sem início, fim partido") << "" << "\r\n" << Bytes{"ab\r", "\ncd\r\n"} << Bytes{"ab", "cd"};
+        QTest::newRow("sem fim") << stx << "" << Bytes{"\x02" "ab", "cd\x02" "ef\x02" "gh"} << Bytes{"ab", "ef", "gh"};
+        QTest::newRow("sem fim, início no fim da leitura") << stx << "" << Bytes{"xx\x02", "ab"} << Bytes{"ab"};
+        QTest::newRow("sem textos") << "" << "" << Bytes{"ab", "cd"} << Bytes{"ab", "cd"};
+        QTest::newRow("pacote vazio não é entregue") << stx << cr << Bytes{"\x02\r\x02x\r"} << Bytes{"x"};
+        QTest::newRow("mesmo texto no início e no fim") << "|" << "|" << Bytes{"|ab||cd|"} << Bytes{"ab", "cd"};
+        QTest::newRow("textos em Windows-1252")
+            << QString::fromUtf8("«") << QString::fromUtf8("»") << Bytes{"\xAB" "peso\xBB"} << Bytes{"peso"};
+    }
+
+    void pacote()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(Bytes, leituras);
+        QFETCH(Bytes, esperado);
+        PacoteDados pacotes;
+        pacotes.definirTextos(inicio, fim);
+        Bytes obtidos;
+        connect(&pacotes, &PacoteDados::pacote, this, [&obtidos](const QByteArray &p) { obtidos << p; });
+        for (const QByteArray &leitura : std::as_const(leituras))
+            pacotes.receber(leitura);
+        QCOMPARE(obtidos, esperado);
+    }
+
+    void pacoteSemFimFicaLimitado_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<QByteArray>("retomada");
+        QTest::newRow("início e fim") << QString(QChar(2)) << QString(QChar(13)) << QByteArray("\r\x02ok\r");
+        QTest::newRow("só fim") << QString() << QString(QChar(13)) << QByteArray("\rok\r");
+    }
+
+    void pacoteSemFimFicaLimitado()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(QByteArray, retomada);
+        PacoteDados pacotes(nullptr, 64);
+        pacotes.definirTextos(inicio, fim);
+        Bytes obtidos;
+        connect(&pacotes, &PacoteDados::pacote, this, [&obtidos](const QByteArray &p) { obtidos << p; });
+        pacotes.receber(STX);
+        qsizetype maior = 0;
+        for (int i = 0; i < 1000; ++i) {
+            pacotes.receber(QByteArray(37, 'x'));
+            maior = qMax(maior, pacotes.pendente());
+        }
+        QVERIFY2(maior <= 64, qPrintable(QString::number(maior)));
+        QVERIFY(obtidos.isEmpty());
+        // The cut-off tail is not a packet; the next whole one is.
+        pacotes.receber(QByteArray("tail") + retomada);
+        QCOMPARE(obtidos, Bytes{"ok"});
+    }
+
+    void pacoteTrocaDeLigacao()
+    {
+        LigacaoPortaSerial primeira, segunda;
+        PacoteDados pacotes;
+        pacotes.definirTextos(QString(), QStringLiteral("\r"));
+        Bytes obtidos;
+        connect(&pacotes, &PacoteDados::pacote, this, [&obtidos](const QByteArray &p) { obtidos << p; });
+        pacotes.anexar(&primeira);
+        pacotes.anexar(&segunda);
+        emit primeira.recebido("velho\r");
+        emit segunda.recebido("novo\r");
+        QCOMPARE(obtidos, Bytes{"novo"});
+    }
+
+    // ---- serial link over a pseudo-terminal ----
+
+    void portaSerialIdaEVolta_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<QByteArray>("enviado");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("bytes como chegam") << "" << "" << QByteArray("abc") << QByteArray("abc");
+        QTest::newRow("enquadrada") << "<" << ">" << QByteArray("xx<123>yy") << QByteArray("123");
+    }
+
+    void portaSerialIdaEVolta()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(QByteArray, enviado);
+        QFETCH(QByteArray, esperado);
+        ParPty *par = novoPar(QStringLiteral("COM5"));
+        QVERIFY(par);
+        ConfiguracaoLigacao c;
+        c.tipo = ConfiguracaoLigacao::Tipo::Serial;
+        c.portaSerial = QStringLiteral("COM5");
+        c.velocidade = 19200;
+        c.textoInicio = inicio;
+        c.textoFim = fim;
+        std::unique_ptr<LigacaoEquipamento> porta(FabricaLigacoes::criar(c, nullptr));
+        QVERIFY(qobject_cast<LigacaoPortaSerial *>(porta.get()));
+        QString erro;
+        QVERIFY2(porta->abrir(&erro), qPrintable(erro));
+        QVERIFY(porta->ativa());
+        QByteArray recebido;
+        connect(porta.get(), &LigacaoEquipamento::recebido, this, [&recebido](const QByteArray &d) { recebido += d; });
+        Descritor equipamento(par->equipamento);
+        QVERIFY(equipamento.escrever(enviado));
+        QTRY_COMPARE(recebido, esperado);
+        QVERIFY(porta->enviar("resposta"));
+        QTest::qWait(50);
+        QCOMPARE(equipamento.ler(1000), QByteArray("resposta"));
+        porta->fechar();
+        QVERIFY(!porta->ativa());
+        QVERIFY(!porta->enviar("x"));
+    }
+
+    void equipamentoSomeFalhaUmaVez()
+    {
+        ParPty *par = novoPar(QStringLiteral("COM5"));
+        QVERIFY(par);
+        LigacaoPortaSerial porta;
+        porta.definirNomePorta(QStringLiteral("COM5"));
+        QStringList falhas;
+        connect(&porta, &LigacaoEquipamento::falha, this, [&falhas](const QString &t) { falhas << t; });
+        QVERIFY(porta.abrir(nullptr));
+        par->encerrar();
+        QTRY_VERIFY(!porta.ativa());
+        QTest::qWait(200);
+        QCOMPARE(falhas.size(), 1);
+    }
+
+    void portaOcupadaNaoExiste_data()
+    {
+        QTest::addColumn<QString>("dono");
+        QTest::newRow("outra ligação da estação") << "ligacao";
+        QTest::newRow("QSerialPort de outro componente") << "qserialport";
+        QTest::newRow("programa com flock") << "flock";
+    }
+
+    void portaOcupadaNaoExiste()
+    {
+        QFETCH(QString, dono);
+        ParPty *par = novoPar(QStringLiteral("COM6"));
+        QVERIFY(par);
+        QVERIFY(PortaSerialExiste(QStringLiteral("COM6")));
+        {
+            LigacaoPortaSerial ligacao;
+            QSerialPort serial(par->estacao);
+            Descritor descritor(dono == QLatin1String("flock") ? par->estacao : QString());
+            if (dono == QLatin1String("ligacao")) {
+                ligacao.definirNomePorta(QStringLiteral("COM6"));
+                QVERIFY(ligacao.abrir(nullptr));
+            } else if (dono == QLatin1String("qserialport")) {
+                QVERIFY(serial.open(QIODevice::ReadWrite));
+            } else {
+                QVERIFY(descritor.fd >= 0);
+                QCOMPARE(::flock(descritor.fd, LOCK_EX | LOCK_NB), 0);
+            }
+            QVERIFY(!PortaSerialExiste(QStringLiteral("COM6")));
+        }
+        QVERIFY(PortaSerialExiste(QStringLiteral("COM6")));
+    }
+
+    void portaInexistente_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("mapeada para nada") << "COM7";
+        QTest::newRow("vazia") << "";
+    }
+
+    void portaInexistente()
+    {
+        QFETCH(QString, nome);
+        QVERIFY(!PortaSerialExiste(nome));
+    }
+
+    void lerPortaSerial()
+    {
+        ParPty *par = novoPar(QStringLiteral("COM8"));
+        QVERIFY(par);
+        LigacaoPortaSerial porta;
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(LerPortaSerial(&porta, QStringLiteral("COM8")), QString());
+        QVERIFY2(relogio.elapsed() >= 31 * 4, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY(porta.ativa());
+        QCOMPARE(porta.nomePorta(), QStringLiteral("COM8"));
+
+        BalancaContinua equipamento(par->equipamento, QByteArray(3000, 'p'));
+        const QString lido = LerPortaSerial(&porta, QStringLiteral("COM8"));
+        QVERIFY(!lido.isEmpty());
+        QVERIFY(lido.size() <= 1024);
+        QCOMPARE(lido, QString(lido.size(), QLatin1Char('p')));
+    }
+
+    // ---- scale and reader set-up ----
+
+    void portaConfiguradaAusente_data()
+    {
+        QTest::addColumn<bool>("leitor");
+        QTest::newRow("balança") << false;
+        QTest::newRow("leitor") << true;
+    }
+
+    void portaConfiguradaAusente()
+    {
+        QFETCH(bool, leitor);
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM7"));
+        p.PortaComunicacaoLeitor = QStringLiteral("COM7");
+        LigacaoPortaSerial porta;
+        PacoteDados pacotes;
+        const bool aberta = leitor ? ConectarPerifericoLeitor(&porta, &pacotes, p) : ConectarPerifericoBalanca(&porta, p);
+        QVERIFY(!aberta);
+        QVERIFY(!porta.ativa());
+        QCOMPARE(m_avisos, QStringList{QString::fromUtf8(
+            "Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.")});
+    }
+
+    void conectarBalancaSerial()
+    {
+        ParPty *par = novoPar(QStringLiteral("COM3"));
+        QVERIFY(par);
+        Descritor equipamento(par->equipamento);
+        // What the scale sent before the station opened the port is not a reading.
+        QVERIFY(equipamento.escrever("velho"));
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM3"));
+        p.BitsSegundos = 1200;
+        p.BitsParada = 2;
+        p.ControleFluxo = cfSoftware;
+        LigacaoPortaSerial porta;
+        QVERIFY(ConectarPerifericoBalanca(&porta, p));
+        QVERIFY(porta.ativa());
+        QCOMPARE(porta.configuracao().velocidade, 1200);
+        QCOMPARE(porta.configuracao().bitsParada, ConfiguracaoLigacao::BitsParada::Dois);
+        QCOMPARE(porta.configuracao().fluxo, ConfiguracaoLigacao::Fluxo::Software);
+        QByteArray recebido;
+        connect(&porta, &LigacaoEquipamento::recebido, this, [&recebido](const QByteArray &d) { recebido += d; });
+        QTest::qWait(50);
+        QVERIFY(equipamento.escrever("novo"));
+        QTRY_COMPARE(recebido, QByteArray("novo"));
+        QVERIFY(m_avisos.isEmpty());
+    }
+
+    void conectarLeitor()
+    {
+        ParPty *par = novoPar(QStringLiteral("COM2"));
+        QVERIFY(par);
+        TParametrizacaoPeriferico p;
+        p.PortaComunicacaoLeitor = QStringLiteral("COM2");
+        p.BitsSegundosLeitor = 1200; // not a reader rate: the port keeps the one it had
+        p.BitsDadosLeitor = 8;
+        p.BitsParadaLeitor = 1;
+        p.StringInicioLeitor = QStringLiteral("<");
+        p.StringFimLeitor = QStringLiteral(">");
+        ConfiguracaoLigacao antes = LigacaoPortaSerial::serialPadrao();
+        antes.velocidade = 19200;
+        LigacaoPortaSerial porta(antes);
+        PacoteDados pacotes;
+        Bytes lidos;
+        connect(&pacotes, &PacoteDados::pacote, this, [&lidos](const QByteArray &d) { lidos << d; });
+        QVERIFY(ConectarPerifericoLeitor(&porta, &pacotes, p));
+        QVERIFY(porta.ativa());
+        QCOMPARE(porta.nomePorta(), QStringLiteral("COM2"));
+        QCOMPARE(porta.configuracao().velocidade, 19200);
+        Descritor equipamento(par->equipamento);
+        QVERIFY(equipamento.escrever("x<7891234567890>y<12"));
+        QTRY_COMPARE(lidos, Bytes{"7891234567890"});
+        QVERIFY(m_avisos.isEmpty());
+    }
+
+    void conectarBalancaDesconhecida()
+    {
+        ConfiguracaoLigacao c;
+        LigacaoServidorTcp servidor(c);
+        QVERIFY(!ConectarPerifericoBalanca(&servidor, parametrosBalanca(QStringLiteral("COM1"))));
+        QCOMPARE(m_avisos, QStringList{QString::fromUtf8("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")});
+        QVERIFY(!ConectarPerifericoBalanca(nullptr, parametrosBalanca(QStringLiteral("COM1"))));
+        QCOMPARE(m_avisos.size(), 2);
+    }
+
+    // ---- port search ----
+
+    void detectarPorta_data()
+    {
+        QTest::addColumn<int>("detectar");
+        QTest::addColumn<QString>("ondeResponde");
+        QTest::addColumn<QString>("portaFinal");
+        QTest::addColumn<QString>("gravadas");
+        QTest::newRow("balança em outra porta") << 1 << "COM4" << "COM4" << "COM4";
+        QTest::newRow("porta configurada responde") << 1 << "COM9" << "COM9" << "";
+        QTest::newRow("busca desligada") << 0 << "COM4" << "COM9" << "";
+    }
+
+    void detectarPorta()
+    {
+        QFETCH(int, detectar);
+        QFETCH(QString, ondeResponde);
+        QFETCH(QString, portaFinal);
+        QFETCH(QString, gravadas);
+        ParPty *configurada = novoPar(QStringLiteral("COM9"));
+        ParPty *outra = novoPar(QStringLiteral("COM4"));
+        QVERIFY(configurada && outra);
+        BalancaContinua balanca(ondeResponde == QLatin1String("COM4") ? outra->equipamento : configurada->equipamento);
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM9"));
+        p.detectar_porta_serial = qint16(detectar);
+        LigacaoPortaSerial porta;
+        QVERIFY(ConectarPerifericoBalanca(&porta, p));
+        DetectarPortaBalanca(p, &porta);
+        QCOMPARE(porta.nomePorta(), portaFinal);
+        QVERIFY(porta.ativa());
+        QCOMPARE(chamadasGravadas(), gravadas);
+        QCOMPARE(portaGravada(), gravadas.isEmpty() ? QStringLiteral("<nula>") : gravadas);
+        QCOMPARE(p.PortaComunicacao, QStringLiteral("COM9"));
+        QVERIFY(m_avisos.isEmpty());
+    }
+
+    void detectarPortaSemBalanca()
+    {
+        // Three ports that exist but stay silent, so each probe has to wait its full time.
+        QVERIFY(novoPar(QStringLiteral("COM9")) && novoPar(QStringLiteral("COM1")) && novoPar(QStringLiteral("COM20")));
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM9"));
+        p.detectar_porta_serial = 1;
+        LigacaoPortaSerial porta;
+        QVERIFY(ConectarPerifericoBalanca(&porta, p));
+        QElapsedTimer relogio;
+        relogio.start();
+        DetectarPortaBalanca(p, &porta);
+        QVERIFY2(relogio.elapsed() >= 3 * 31 * 4, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(m_avisos, QStringList{QString::fromUtf8("Atenção! Balança não localizada! Verifique se a Balança está "
+                                                         "ligada e conectada na Estação de Trabalho!!")});
+        QCOMPARE(porta.nomePorta(), QStringLiteral("COM20"));
+        QCOMPARE(chamadasGravadas(), QString());
+    }
+
+    void atualizarPortaBalanca_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("gravada");
+        QTest::newRow("nome") << "COM12" << "COM12";
+        QTest::newRow("em branco não grava") << "   " << "<nula>";
+    }
+
+    void atualizarPortaBalanca()
+    {
+        QFETCH(QString, porta);
+        QFETCH(QString, gravada);
+        AtualizarPortaBalanca(parametrosBalanca(QStringLiteral("COM9")), porta);
+        QCOMPARE(portaGravada(), gravada);
+    }
+
+    // ---- closing and the settings file ----
+
+    void pastaTemporaria()
+    {
+        QVERIFY(QDir(m_pasta.filePath(QStringLiteral("tmp/TELBRANO"))).removeRecursively());
+        const QString pasta = PastaTemporaria();
+        QCOMPARE(pasta, m_pasta.filePath(QStringLiteral("tmp/TELBRANO/")));
+        QVERIFY(QFileInfo(pasta).isDir());
+    }
+
+    void desconectar_data()
+    {
+        QTest::addColumn<bool>("abrir");
+        QTest::addColumn<bool>("arquivoBloqueado");
+        QTest::addColumn<bool>("arquivoGravado");
+        QTest::newRow("nunca aberta") << false << false << false;
+        QTest::newRow("aberta") << true << false << true;
+        QTest::newRow("aberta, arquivo impossível") << true << true << false;
+    }
+
+    void desconectar()
+    {
+        QFETCH(bool, abrir);
+        QFETCH(bool, arquivoBloqueado);
+        QFETCH(bool, arquivoGravado);
+        ParPty *par = novoPar(QStringLiteral("COM5"));
+        QVERIFY(par);
+        QDir(portIni()).removeRecursively();
+        if (arquivoBloqueado)
+            QVERIFY(QDir().mkpath(portIni())); // a folder where the file should go
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM5"));
+        p.BitsSegundos = 38400;
+        p.BitsParada = 1.5;
+        p.ControleFluxo = cfHardware;
+        LigacaoPortaSerial porta;
+        porta.definirConfiguracao(ConfiguracaoBalanca(porta.configuracao(), p));
+        if (abrir)
+            QVERIFY(porta.abrir(nullptr));
+        DesconectarPeriferico(&porta);
+        QVERIFY(!porta.ativa());
+        QCOMPARE(QFileInfo(portIni()).isFile(), arquivoGravado);
+        if (!arquivoGravado)
+            return;
+        QSettings lido(portIni(), QSettings::IniFormat);
+        lido.beginGroup(QStringLiteral("COM5"));
+        QCOMPARE(lido.value(QStringLiteral("Porta")).toString(), QStringLiteral("COM5"));
+        QCOMPARE(lido.value(QStringLiteral("Dispositivo")).toString(), par->estacao);
+        QCOMPARE(lido.value(QStringLiteral("Velocidade")).toInt(), 38400);
+        QCOMPARE(lido.value(QStringLiteral("BitsDados")).toInt(), 8);
+        QCOMPARE(lido.value(QStringLiteral("BitsParada")).toString(), QStringLiteral("1.5"));
+        QCOMPARE(lido.value(QStringLiteral("Paridade")).toString(), QStringLiteral("Nenhuma"));
+        QCOMPARE(lido.value(QStringLiteral("ControleFluxo")).toString(), QStringLiteral("Hardware"));
+    }
+
+    void gravarConfiguracaoEmPastaPropria()
+    {
+        LigacaoPortaSerial porta;
+        porta.definirNomePorta(QStringLiteral("COM11"));
+        const QString pasta = m_pasta.filePath(QStringLiteral("propria"));
+        QVERIFY(QDir().mkpath(pasta));
+        GravarConfiguracaoPorta(&porta, pasta, QStringLiteral("X.INI"));
+        QSettings lido(pasta + QStringLiteral("/X.INI"), QSettings::IniFormat);
+        QCOMPARE(lido.value(QStringLiteral("COM11/Velocidade")).toInt(), 9600);
+        QVERIFY(!QFile::exists(portIni()));
+    }
+
+    void desconectarTcp()
+    {
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        ConfiguracaoLigacao c;
+        c.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = servidor.serverPort();
+        LigacaoClienteTcp cliente(c);
+        QVERIFY(cliente.abrir(nullptr));
+        QTRY_VERIFY(cliente.conectada());
+        DesconectarPeriferico(&cliente);
+        QVERIFY(!cliente.ativa());
+        QVERIFY(!QFile::exists(portIni()));
+    }
+
+    // ---- TCP client ----
+
+    void clienteTcpRecebeEEnvia()
+    {
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        ConfiguracaoLigacao c;
+        c.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = servidor.serverPort();
+        std::unique_ptr<LigacaoEquipamento> cliente(FabricaLigacoes::criar(c, nullptr));
+        QVERIFY(qobject_cast<LigacaoClienteTcp *>(cliente.get()));
+        QByteArray recebido;
+        QStringList falhas;
+        connect(cliente.get(), &LigacaoEquipamento::recebido, this, [&recebido](const QByteArray &d) { recebido += d; });
+        connect(cliente.get(), &LigacaoEquipamento::falha, this, [&falhas](const QString &t) { falhas << t; });
+        QVERIFY(!cliente->enviar("cedo"));
+        QVERIFY(cliente->abrir(nullptr));
+        QVERIFY(servidor.waitForNewConnection(3000));
+        QTcpSocket *equipamento = servidor.nextPendingConnection();
+        QByteArray doCliente;
+        connect(equipamento, &QTcpSocket::readyRead, this, [&] { doCliente += equipamento->readAll(); });
+        equipamento->write(" 0012345");
+        QTRY_COMPARE(recebido, QByteArray(" 0012345"));
+        QTRY_VERIFY(qobject_cast<LigacaoClienteTcp *>(cliente.get())->conectada());
+        QVERIFY(cliente->enviar("ok"));
+        QTRY_COMPARE(doCliente, QByteArray("ok"));
+        QVERIFY(falhas.isEmpty());
+    }
+
+    void clienteTcpRecusadoFalhaUmaVez()
+    {
+        quint16 livre = 0;
+        {
+            QTcpServer s;
+            QVERIFY(s.listen(QHostAddress::LocalHost));
+            livre = s.serverPort();
+        }
+        ConfiguracaoLigacao c;
+        c.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = livre;
+        LigacaoClienteTcp cliente(c);
+        QStringList falhas;
+        connect(&cliente, &LigacaoEquipamento::falha, this, [&falhas](const QString &t) { falhas << t; });
+        QVERIFY(cliente.abrir(nullptr));
+        QTRY_COMPARE(falhas.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(falhas.size(), 1);
+        QVERIFY(!cliente.conectada());
+        // A new connection may report its own failure.
+        QVERIFY(cliente.abrir(nullptr));
+        QTRY_COMPARE(falhas.size(), 2);
+    }
+
+    void clienteTcpSemDestino()
+    {
+        LigacaoClienteTcp cliente(ConfiguracaoLigacao{});
+        QString erro;
+        QVERIFY(!cliente.abrir(&erro));
+        QVERIFY(!erro.isEmpty());
+    }
+
+    void aguardarConexaoSocket_data()
+    {
+        QTest::addColumn<bool>("escutando");
+        QTest::newRow("conectado") << true;
+        QTest::newRow("recusado") << false;
+    }
+
+    void aguardarConexaoSocket()
+    {
+        QFETCH(bool, escutando);
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        const quint16 porta = servidor.serverPort();
+        if (!escutando)
+            servidor.close();
+        ConfiguracaoLigacao c;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = porta;
+        LigacaoClienteTcp cliente(c);
+        QVERIFY(cliente.abrir(nullptr));
+        // The window's timers keep running while the routine waits.
+        bool janelaViva = false;
+        QTimer::singleShot(100, this, [&janelaViva] { janelaViva = true; });
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(AguardarConexaoSocket(&cliente), escutando);
+        QVERIFY(relogio.elapsed() >= 590);
+        QVERIFY(janelaViva);
+        const QStringList esperado = escutando ? QStringList() : QStringList{QString::fromUtf8(
+            "Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está indisponível.").arg(porta)};
+        QCOMPARE(m_avisos, esperado);
+    }
+
+    void conectarBalancaTcp()
+    {
+        QTcpServer servidor;
+        QVERIFY(escutarAbaixoDe32768(servidor));
+        TParametrizacaoPeriferico p = parametrosBalanca(QString());
+        p.balancaComunicacao = QStringLiteral("I");
+        p.balancaIP = QStringLiteral("127.0.0.1");
+        p.balancaIpPorta = qint16(servidor.serverPort());
+        LigacaoClienteTcp cliente(ConfiguracaoLigacao{});
+        QVERIFY(!ConectarPerifericoBalanca(&cliente, p));
+        QVERIFY(AguardarConexaoSocket(&cliente));
+        QCOMPARE(cliente.host(), QStringLiteral("127.0.0.1"));
+        QVERIFY(m_avisos.isEmpty());
+    }
+
+    void conectarBalancaTcpSemEndereco()
+    {
+        TParametrizacaoPeriferico p = parametrosBalanca(QString());
+        p.balancaIP = QStringLiteral("10.1.1.20");
+        p.balancaIpPorta = 0;
+        LigacaoClienteTcp cliente(ConfiguracaoLigacao{});
+        QVERIFY(!ConectarPerifericoBalanca(&cliente, p));
+        QCOMPARE(m_avisos.size(), 1);
+        QVERIFY(m_avisos.first().startsWith(QString::fromUtf8("Não foi possível abrir a porta de comunicação \"10.1.1.20:0\r")));
+    }
+};
+
+QTEST_MAIN(TstPortas)
+#include "tst_portas.moc"
