@@ -5,6 +5,7 @@
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
+#include "NumeroCaixa.h"
 #include "Rotinas.h"
 #include "TQuery.h"
 
@@ -242,43 +243,8 @@ bool TThreadLeitura::ehAmostra(double sequenciaEtiqueta, double amostrasAutomati
 
 QString TThreadLeitura::GerarNumeroCaixa()
 {
-    QString fabrica;
-    try {
-        TQuery linha;
-        linha.SQL = QStringList{QStringLiteral("select codigo_fabrica from orvex_pcp.linha_producao"),
-                                QStringLiteral(" where id_linha_producao = :id_linha_producao")};
-        linha.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-        linha.Open();
-        fabrica = linha.FieldByName(QStringLiteral("codigo_fabrica")).AsString();
-    } catch (const Excecao &) {
-        fabrica.clear(); // the number goes without the factory code
-    }
-    try {
-        const QVariant empresa = RetornaValorCampo(QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                                                   QStringLiteral("ID_LINHA_PRODUCAO"), vLinhaProducao);
-        TQuery ajustes;
-        ajustes.SQL = QStringList{QStringLiteral("select p.*, e.sif, p.imprime_empresa"),
-                                  QStringLiteral("  from orvex_pcp.parametro_numero_etiqueta p"),
-                                  QStringLiteral("  join orvex_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
-                                  QStringLiteral(" where p.codigo_empresa = :codigo_empresa")};
-        ajustes.ParamByName(QStringLiteral("codigo_empresa")).setValue(empresa);
-        ajustes.Open();
-        const double n = RetornaSequencia(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
-        const FormatoLocal &formato = FormatoLocal::atual();
-        QString padrao = ajustes.FieldByName(QStringLiteral("formato_numero_caixa")).AsString();
-        if (padrao.isEmpty())
-            padrao = QStringLiteral("00000000");
-        QString numero = formato.FormatFloat(padrao, n);
-        if (ajustes.FieldByName(QStringLiteral("imprime_empresa")).AsFloat() == 1) {
-            double codigoFabrica = 0;
-            if (!formato.TryStrToFloat(fabrica, codigoFabrica))
-                throw Excecao(QStringLiteral("Código de fábrica inválido: '%1'").arg(fabrica));
-            numero += formato.FormatFloat(QStringLiteral("000"), codigoFabrica);
-        }
-        return numero;
-    } catch (const Excecao &) {
-        return QString();
-    }
+    // Without the line's plant code the number cannot be completed: it stays empty.
+    return ::GerarNumeroCaixa(QStringLiteral("Data_Base"), vLinhaProducao, nullptr);
 }
 
 void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
