@@ -6,7 +6,6 @@
 ModeloMainTable::ModeloMainTable(const TQuery &mainTable, QObject *parent)
     : QAbstractTableModel(parent), m_sql(mainTable.SQL)
 {
-    m_sql << QStringLiteral(" limit :pagina_limite offset :pagina_inicio");
     m_colunas = {
         {QStringLiteral("Registro"), QStringLiteral("data_criacao"), false},
         {QStringLiteral("Serial"), QStringLiteral("id_pre_etiqueta"), false},

@@ -103,9 +103,10 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           " where pb.codigo_empresa = :CODIGO_EMPRESA\n"
           "   and pb.estacao = :NOME_ESTACAO");
 
-    // The day's log rows, newest first: rows of an existing pre-label of the automatic line
-    // with their box, rows without a pre-label with the log's own columns only. One select
-    // over the log (rather than a union) lets the server stop after the page it is asked for.
+    // The day's log rows, newest first, one page at a time: rows of an existing pre-label of the
+    // automatic line with their box, rows without a pre-label with the log's own columns only.
+    // The page is cut from the log alone before the joins, so a page costs the same late in
+    // the day as early.
     texto(MainTable,
           "select pa.id_producao_automatica, cast(pa.id_pre_etiqueta as varchar) id_pre_etiqueta,\n"
           "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem,\n"
@@ -117,16 +118,21 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "       case when coalesce(pr.tara_producao, 0) <> 0 then pr.tara_producao else le.tara_total end tara,\n"
           "       coalesce(le.peso, pe.peso_liquido) peso_liquido,\n"
           "       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas\n"
-          "  from orvex_pcp.producao_automatica pa\n"
+          "  from (select l.*\n"
+          "          from orvex_pcp.producao_automatica l\n"
+          "         where l.data_criacao >= :data_criacao\n"
+          "           and l.data_criacao < :data_criacao + 1\n"
+          "           and (coalesce(l.id_linha_producao, 0) = :id_linha_producao or :id_linha_producao = 0)\n"
+          "           and (l.origem_automatica = 1\n"
+          "                or not exists (select 1 from orvex_pcp.pre_etiqueta x\n"
+          "                                where x.id_pre_etiqueta = l.id_pre_etiqueta))\n"
+          "         order by l.id_producao_automatica desc\n"
+          "         limit :pagina_limite offset :pagina_inicio) pa\n"
           "  left join orvex_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta\n"
           "  left join orvex_ven.produto pr on pe.id_pre_etiqueta is not null\n"
           "                                and pr.sequencial_produto = pe.sequencial_produto\n"
           "  left join orvex_pcp.lote_entrada le on pe.id_pre_etiqueta is not null\n"
           "                                     and le.id_lote_entrada = pa.id_lote_entrada\n"
-          " where pa.data_criacao >= :data_criacao\n"
-          "   and pa.data_criacao < :data_criacao + 1\n"
-          "   and (pe.id_pre_etiqueta is null or pa.origem_automatica = 1)\n"
-          "   and (coalesce(pa.id_linha_producao, 0) = :id_linha_producao or :id_linha_producao = 0)\n"
           " order by pa.id_producao_automatica desc");
 
     texto(Q_Balanca,
