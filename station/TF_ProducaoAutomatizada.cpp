@@ -335,6 +335,10 @@ void TF_ProducaoAutomatizada::btnInicioClick()
 void TF_ProducaoAutomatizada::IniciarThread()
 {
     auto *thread = new TThreadLeitura(this, edtprogresso);
+    if (thread->CriacaoInterrompida()) {
+        delete thread;
+        return;
+    }
     connect(thread, &QThread::finished, this, [this, thread] { ExecutarDepoisThread(thread); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ThreadLeituraAtual = thread;
@@ -519,4 +523,30 @@ void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError(const QString &te
 {
     // The link stays silent; the log keeps the cause once per connection.
     Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
+}
+
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QByteArray &dados)
+{
+    m_textos.guardar(TextosRecebidos::ClienteAutomatizacao, TextoAnsi::decodificar(dados).trimmed());
+}
+
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoError(const QString &texto)
+{
+    Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
+}
+
+void TF_ProducaoAutomatizada::ssClientBalancaRead(const QByteArray &dados)
+{
+    // A TCP scale streams its frames; the reading step cuts them.
+    m_textos.acrescentar(TextosRecebidos::ClienteBalanca, TextoAnsi::decodificar(dados));
+}
+
+void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray &dados)
+{
+    m_textos.guardar(TextosRecebidos::ComPortLeitor, TextoAnsi::decodificar(dados).trimmed());
+}
+
+void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)
+{
+    m_textos.guardar(TextosRecebidos::ComPortBalanca, TextoAnsi::decodificar(dados).trimmed());
 }

@@ -58,9 +58,14 @@ public:
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
         Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
 
-    // Receive events of the links.
+    // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados);
     void ssServerAutomatizacaoClientError(const QString &texto);
+    void ssClientAutomatizacaoRead(const QByteArray &dados);
+    void ssClientAutomatizacaoError(const QString &texto);
+    void ssClientBalancaRead(const QByteArray &dados);
+    void DataPacketLeitorPacket(const QByteArray &dados);
+    void DataPacketBalancaPacket(const QByteArray &dados);
 
 signals:
     // Every line of the monitor log as it is appended (the host can echo it).

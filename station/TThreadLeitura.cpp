@@ -8,6 +8,9 @@
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
 #include "Rotinas.h"
+#include "LigacaoClienteTcp.h"
+#include "LigacaoPortaSerial.h"
+#include "PacoteDados.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
@@ -36,7 +39,11 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
         VerificarPerifericos();
 }
 
-TThreadLeitura::~TThreadLeitura() = default;
+TThreadLeitura::~TThreadLeitura()
+{
+    // A thread whose set-up was interrupted never ran its end steps.
+    FecharLigacoes();
+}
 
 void TThreadLeitura::Start()
 {

@@ -2,7 +2,9 @@
 // The reading thread: waits for each box reading from the line's equipment, checks it against
 // the database, binds it to an order item, files it into its separation lot, records the box
 // and answers the equipment; or records the failure and answers with the error.
+#include "TBalanca.h"
 #include "TDateTime.h"
+#include "TParametrizacaoPeriferico.h"
 
 #include <QPointer>
 #include <QString>
@@ -10,8 +12,12 @@
 #include <QVariant>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+class LigacaoClienteTcp;
 class LigacaoEquipamento;
+class LigacaoPortaSerial;
+class PacoteDados;
 class QLineEdit;
 class TF_ProducaoAutomatizada;
 class TQuery;
@@ -35,6 +41,9 @@ public:
     void DesconectarThread();
 
     const QString &Esteira() const { return vEsteira; }
+    // Set up stopped before the thread could run (no scale parametrized, no serial port);
+    // the window then frees the thread without starting it.
+    bool CriacaoInterrompida() const { return m_criacaoInterrompida; }
 
     // Set by the window before the start.
     QVariant utiliza_rendimento;
@@ -50,6 +59,14 @@ private:
     void CriaConsultasThread();
     void LiberaConsultasThread();
     void VerificarPerifericos();
+    void ConectarAplipack();
+    void ConectarTorfresma();
+    bool PrepararBalancaELeitor();
+    void CriaListaBalanca();
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca();
+    template <typename T> T *criarLigacao(const struct ConfiguracaoLigacao &configuracao);
     void CriarLinhaCriacao();
 
     // The cycle.
@@ -75,6 +92,13 @@ private:
     // Equipment.
     QString LerEquipamento();
     QString LerTorfresma();
+    QString LerBalancaELeitor();
+    QString PesarNaJanela(const QString &leitor);
+    QString ProximoPeso(TPesagemLeitura &pesagem);
+    void LimparPortas();
+    QString LerAplipack();
+    QString MontarLeituraAplipack(const QString &texto);
+    QString AguardarTextoFornecedor(int slot);
     void ResponderEquipamento(const QString &resposta);
 
     // Order resolution.
@@ -123,6 +147,15 @@ private:
     std::unique_ptr<TQuery> Q_Parametros;
     // The links this thread opened; they live on the window's thread.
     QPointer<LigacaoEquipamento> ssServerAutomatizacao;
+    QPointer<LigacaoClienteTcp> ssClientAutomatizacao, ssClientBalanca;
+    QPointer<LigacaoPortaSerial> ComPortLeitor, ComPortBalanca;
+    QPointer<PacoteDados> DataPacketLeitor, DataPacketBalanca;
+    std::vector<QPointer<LigacaoEquipamento>> FListaDeBalanca;
+    bool m_listaCriada = false;
+    bool m_criacaoInterrompida = false;
+    TParametrizacaoPeriferico parametroPeriferico;
+    bool parametrizado = false;
+    TBalanca objBalanca;
 
     // The line selected in the window when the station started.
     double vLinhaSelecionada = 0;

@@ -2,14 +2,19 @@
 // replies to the conveyor.
 #include "TThreadLeitura.h"
 
-#include "Advertencia.h"
+#include "RotinasPorta.h"
 #include "Excecao.h"
-#include "FabricaLigacoes.h"
+#include "LigacaoClienteTcp.h"
 #include "LigacaoEquipamento.h"
+#include "LigacaoPortaSerial.h"
+#include "PacoteDados.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 #include "TextoAnsi.h"
+#include "FormatoLocal.h"
+
+#include <cmath>
 
 using namespace MensagensErro;
 
@@ -21,63 +26,47 @@ constexpr int kEsperaMaximaMs = 1000;
 
 } // namespace
 
-void TThreadLeitura::VerificarPerifericos()
-{
-    TF_ProducaoAutomatizada &janela = *m_janela;
-    Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaSelecionada);
-    Q_LinhaProducao->Open();
-    vHabilitado_UE = Q_Parametros->FieldByName(QStringLiteral("Habilitado_UE")).AsFloat() == 1;
-    if (vDescricaoLinhaSelecionada == QLatin1String("TODAS") && !janela.Q_ValidaTodasLinhasAplipack.IsEmpty())
-        vEsteira = QStringLiteral("Aplipack");
-
-    if (vEsteira == QLatin1String("Torfresma")) {
-        const double porta = Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsFloat();
-        ConfiguracaoLigacao configuracao;
-        configuracao.tipo = ConfiguracaoLigacao::Tipo::ServidorTcp;
-        configuracao.porta = porta >= 1 && porta <= 65535 ? quint16(porta) : 0;
-        LigacaoEquipamento *servidor = FabricaLigacoes::criar(configuracao, &janela);
-        if (!servidor)
-            return;
-        ssServerAutomatizacao = servidor;
-        QObject::connect(servidor, &LigacaoEquipamento::recebido, &janela,
-                         &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
-        QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
-                         &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
-        QString erro;
-        if (configuracao.porta == 0)
-            erro = QStringLiteral("porta de automação inválida (%1)").arg(porta);
-        else if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())
-            erro = QStringLiteral("falha desconhecida");
-        if (!erro.isEmpty()) {
-            janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
-            Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
-        }
-    }
-}
-
 void TThreadLeitura::DesconectarThread()
 {
-    if (vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
-        ssServerAutomatizacao->fechar();
+    if (vEsteira == QLatin1String("Aplipack")) {
+        DesconectarPeriferico(ssClientAutomatizacao.data());
+    } else if (vEsteira == QLatin1String("Torfresma")) {
+        DesconectarPeriferico(ssServerAutomatizacao.data());
+    } else {
+        pesagemAtiva = false;
+        DesconectarPeriferico(ComPortLeitor.data());
+        DesconectarPeriferico(ComPortBalanca.data());
+        DesconectarPeriferico(ssClientBalanca.data());
+    }
 }
 
 void TThreadLeitura::FecharLigacoes()
 {
     // The links live on the window's thread; they are closed and freed there.
-    QPointer<LigacaoEquipamento> servidor = ssServerAutomatizacao;
+    std::vector<QPointer<QObject>> ligacoes{ssServerAutomatizacao.data(), ssClientAutomatizacao.data(),
+                                            ssClientBalanca.data(),       ComPortLeitor.data(),
+                                            ComPortBalanca.data(),        DataPacketLeitor.data(),
+                                            DataPacketBalanca.data()};
+    for (const QPointer<LigacaoEquipamento> &entrada : FListaDeBalanca)
+        ligacoes.emplace_back(entrada.data());
     ssServerAutomatizacao = nullptr;
-    if (servidor) {
-        QMetaObject::invokeMethod(
-            servidor.data(),
-            [servidor] {
-                if (servidor) {
-                    servidor->fechar();
-                    servidor->deleteLater();
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    ssClientAutomatizacao = ssClientBalanca = nullptr;
+    ComPortLeitor = ComPortBalanca = nullptr;
+    DataPacketLeitor = DataPacketBalanca = nullptr;
+    FListaDeBalanca.clear();
+    if (!m_janela)
+        return;
+    QMetaObject::invokeMethod(
+        m_janela.data(),
+        [ligacoes] {
+            for (const QPointer<QObject> &objeto : ligacoes) {
+                if (!objeto)
+                    continue;
+                DesconectarPeriferico(qobject_cast<LigacaoEquipamento *>(objeto.data()));
+                objeto->deleteLater();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QString TThreadLeitura::LerEquipamento()
@@ -85,7 +74,11 @@ QString TThreadLeitura::LerEquipamento()
     vERRO.clear();
     if (vEsteira == QLatin1String("Torfresma"))
         return LerTorfresma();
-    // The other suppliers' links come with their own readers; until then the thread only waits.
+    if (vEsteira == QLatin1String("Aplipack"))
+        return LerAplipack();
+    if (vEsteira != QLatin1String("Asuan"))
+        return LerBalancaELeitor();
+    // The PLC's tags come with their own reader; until then the thread only waits.
     if (!m_avisouSemLeitor) {
         m_avisouSemLeitor = true;
         Monitorar(QStringLiteral("Leitura não disponível para o fornecedor \"") + vEsteira + QStringLiteral("\""));
@@ -100,16 +93,8 @@ QString TThreadLeitura::LerTorfresma()
     if (!m_janela)
         return {};
     TextosRecebidos &textos = m_janela->textos();
-    QString texto;
-    const auto pronto = [&] {
-        if (Terminated())
-            return true;
-        texto = textos.ler(TextosRecebidos::ServidorAutomatizacao).trimmed();
-        return !texto.isEmpty() && texto != textos.ler(TextosRecebidos::ControleValor);
-    };
-    while (!textos.esperar(pronto, kEsperaMaximaMs)) {
-    }
-    if (Terminated())
+    const QString texto = AguardarTextoFornecedor(TextosRecebidos::ServidorAutomatizacao);
+    if (texto.isEmpty())
         return {};
     if (texto.contains(QLatin1String("ERRO10")))
         vERRO = ERROR_0026;
@@ -122,6 +107,93 @@ QString TThreadLeitura::LerTorfresma()
     const QString leitura = texto != FStringAnterior ? texto : QString();
     textos.guardar(TextosRecebidos::ControleValor, texto);
     return leitura;
+}
+
+// The next supplier text that differs from the last one taken; empty when told to end.
+QString TThreadLeitura::AguardarTextoFornecedor(int slot)
+{
+    TextosRecebidos &textos = m_janela->textos();
+    QString texto;
+    const auto pronto = [&] {
+        if (Terminated())
+            return true;
+        texto = textos.ler(TextosRecebidos::Slot(slot)).trimmed();
+        return !texto.isEmpty() && texto != textos.ler(TextosRecebidos::ControleValor);
+    };
+    while (!textos.esperar(pronto, kEsperaMaximaMs)) {
+    }
+    return Terminated() ? QString() : texto;
+}
+
+QString TThreadLeitura::LerAplipack()
+{
+    if (!m_janela)
+        return {};
+    const QString texto = AguardarTextoFornecedor(TextosRecebidos::ClienteAutomatizacao);
+    if (texto.isEmpty())
+        return {};
+    if (texto.contains(QLatin1String("NO LEIDO")))
+        vERRO = ERROR_0023;
+    QString leitura = texto != FStringAnterior ? texto : QString();
+    m_janela->textos().guardar(TextosRecebidos::ControleValor, texto);
+    if (!vERRO.isEmpty())
+        return leitura;
+    if (Terminated())
+        return {};
+    const QString montada = MontarLeituraAplipack(texto);
+    // A refused message goes on as it was received.
+    return vERRO.isEmpty() ? montada : leitura;
+}
+
+// An Aplipack message: positions 3 to 9 the pre-label's code, 11 to 16 the product, 17 to 19
+// a character and the pieces, 21 to 25 the weight in kilograms with a point.
+QString TThreadLeitura::MontarLeituraAplipack(const QString &t)
+{
+    const FormatoLocal &formato = FormatoLocal::atual();
+    const QString codigo = t.mid(2, 7);
+    QString pesoTexto = t.mid(20, 5);
+    const int ponto = pesoTexto.indexOf(QLatin1Char('.'));
+    if (ponto >= 0)
+        pesoTexto.replace(ponto, 1, QLatin1Char(','));
+    double quilos = 0;
+    if (!formato.TryStrToFloat(pesoTexto, quilos) || !std::isfinite(quilos))
+        throw Excecao(QStringLiteral("'%1' não é um peso válido").arg(t.mid(20, 5)));
+    const QString gramas = formato.FloatToStr(quilos * 1000);
+    // Seven zeros are an unread label too.
+    if (codigo.trimmed().isEmpty() || codigo == QLatin1String("0000000")) {
+        vERRO = ERROR_0001;
+        return {};
+    }
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select pe.id_pre_etiqueta                           "),
+                             QStringLiteral("      , pe.id_linha_producao                         "),
+                             QStringLiteral("      , pe.amostra                                   "),
+                             QStringLiteral("      , pe.data_coleta_amostra                       "),
+                             QStringLiteral("   from orvex_pcp.pre_Etiqueta pe                    "),
+                             QStringLiteral(" where  pe.id_alfa    = :vIdAlfanumerico      ")};
+    Q_Aux->ParamByName(QStringLiteral("vIdAlfanumerico")).AsString(codigo);
+    Q_Aux->Open();
+    if (Q_Aux->IsEmpty()) {
+        vERRO = ERROR_0004;
+        return {};
+    }
+    const QString preEtiqueta = Q_Aux->FieldByName(QStringLiteral("id_pre_etiqueta")).AsString();
+    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    Q_LinhaProducao->Open();
+    if (Q_LinhaProducao->IsEmpty()) {
+        vERRO = ERROR_0014;
+        return {};
+    }
+    vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    bool ok = false;
+    const qint64 produto = t.mid(10, 6).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Excecao(QStringLiteral("'%1' não é um código de produto válido").arg(t.mid(10, 6)));
+    return QString::number(produto).rightJustified(9, QLatin1Char('0'))
+        + preEtiqueta.rightJustified(10, QLatin1Char('0')) + QStringLiteral("R1") + t.mid(16, 3)
+        + QLatin1Char('%') + gramas + QLatin1Char('g');
 }
 
 void TThreadLeitura::ResponderEquipamento(const QString &resposta)

@@ -3,6 +3,7 @@
 // station's INI, the test plays the device on the other end.
 #include "Advertencia.h"
 #include "BancoTeste.h"
+#include "ParPty.h"
 #include "ConfiguracaoLigacao.h"
 #include "FabricaLigacoes.h"
 #include "LigacaoClienteTcp.h"
@@ -36,45 +37,6 @@ Q_DECLARE_METATYPE(ConfiguracaoLigacao::Fluxo)
 namespace {
 
 const QByteArray STX("\x02");
-
-// A socat pair of pseudo-terminals, ended with the object.
-class ParPty {
-public:
-    ParPty(const QString &pasta, const QString &nome)
-        : estacao(pasta + QLatin1Char('/') + nome + QStringLiteral("-estacao")),
-          equipamento(pasta + QLatin1Char('/') + nome + QStringLiteral("-equipamento"))
-    {
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + estacao,
-                                                QStringLiteral("pty,raw,echo=0,link=") + equipamento});
-    }
-    ~ParPty() { encerrar(); }
-
-    bool pronto()
-    {
-        QElapsedTimer relogio;
-        relogio.start();
-        while (relogio.elapsed() < 5000) {
-            if (QFile::exists(estacao) && QFile::exists(equipamento))
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-
-    void encerrar()
-    {
-        if (m_socat.state() == QProcess::NotRunning)
-            return;
-        m_socat.kill();
-        m_socat.waitForFinished(3000);
-    }
-
-    const QString estacao;
-    const QString equipamento;
-
-private:
-    QProcess m_socat;
-};
 
 // A terminal opened with open(2), closed with the object.
 class Descritor {

@@ -72,7 +72,7 @@ void EstacaoTeste::ajustarSessao(const QString &nome, const QString &valor)
     q.Open();
 }
 
-bool EstacaoTeste::iniciar(double linha)
+bool EstacaoTeste::iniciar(double linha, bool conectar)
 {
     if (!m_janela) {
         m_janela = new TF_ProducaoAutomatizada();
@@ -90,7 +90,7 @@ bool EstacaoTeste::iniciar(double linha)
     m_janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
     if (!ThreadLeituraAtual)
         return false;
-    return conectarControlador();
+    return !conectar || conectarControlador();
 }
 
 bool EstacaoTeste::conectarControlador()

@@ -27,8 +27,9 @@ public:
     // A setting of the station's own session ('orvex.relogio_fixo', ...).
     void ajustarSessao(const QString &nome, const QString &valor);
 
-    // Opens the window, picks the line, presses Start and connects the controller.
-    bool iniciar(double linha = 10);
+    // Opens the window, picks the line, presses Start and (for a conveyor that connects to the
+    // station) connects the controller. False when no thread started or nobody listens.
+    bool iniciar(double linha = 10, bool conectar = true);
     // (Re)connects the controller, waiting until the station listens.
     bool conectarControlador();
     // The bytes of the last reply, as they came over the wire.

@@ -1,0 +1,150 @@
+// The reading of a station with its own barcode reader and scale: the reader's 25 characters,
+// then the weight the scale shows during the line's weighing window.
+#include "TThreadLeitura.h"
+
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "LigacaoPortaSerial.h"
+#include "MensagensErro.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+
+using namespace MensagensErro;
+
+namespace {
+
+constexpr int kEsperaMaximaMs = 1000;
+// Shortest pause between two passes of the weighing window when the scale's own wait is 0:
+// the same packet is parsed again each pass, so passes must not spin the processor.
+constexpr int kPassoMinimoMs = 10;
+const QString kLeituraVazia = QString(29, QLatin1Char('0')) + QLatin1Char('g');
+
+} // namespace
+
+QString TThreadLeitura::LerBalancaELeitor()
+{
+    if (!m_janela)
+        return {};
+    TextosRecebidos &textos = m_janela->textos();
+    QString leitor;
+    const auto pronto = [&] {
+        leitor = textos.ler(TextosRecebidos::ComPortLeitor).trimmed();
+        return Terminated() || !leitor.isEmpty();
+    };
+    while (!textos.esperar(pronto, kEsperaMaximaMs)) {
+    }
+    QString leitura;
+    if (!Terminated()) {
+        if (leitor.size() != 25) {
+            leitura = kLeituraVazia;
+            vERRO = erroTamanhoLeitura(leitor);
+        } else {
+            leitura = PesarNaJanela(leitor);
+        }
+    }
+    LimparPortas();
+    return leitura;
+}
+
+QString TThreadLeitura::PesarNaJanela(const QString &leitor)
+{
+    const QString preEtiqueta = leitor.mid(9, 10);
+    if (preEtiqueta.trimmed().isEmpty() || preEtiqueta == QLatin1String("0000000000")) {
+        vERRO = ERROR_0001;
+        return leitor;
+    }
+    bool ok = false;
+    const qint64 numero = preEtiqueta.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (pré-etiqueta)").arg(preEtiqueta));
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select pe.id_pre_etiqueta                           "),
+                             QStringLiteral("      , pe.id_linha_producao                         "),
+                             QStringLiteral("      , pe.amostra                                   "),
+                             QStringLiteral("      , pe.data_coleta_amostra                       "),
+                             QStringLiteral("   from orvex_pcp.pre_Etiqueta pe                    "),
+                             QStringLiteral(" where  pe.id_pre_etiqueta    = :id_pre_etiqueta      ")};
+    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
+    Q_Aux->Open();
+    if (Q_Aux->IsEmpty()) {
+        vERRO = ERROR_0004;
+        return leitor;
+    }
+    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    Q_LinhaProducao->Open();
+    if (Q_LinhaProducao->IsEmpty()) {
+        vERRO = ERROR_0014;
+        return leitor;
+    }
+    vLimite = Q_LinhaProducao->FieldByName(QStringLiteral("timeout_pesagem")).AsFloat();
+    vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+
+    TPesagemLeitura pesagem;
+    pesagem.pesagemAtiva = pesagemAtiva = true;
+    pesagem.TempoEspera = parametroPeriferico.TempoEspera;
+    pesagem.esperar = [this](int ms) {
+        if (ms > 0 && m_janela)
+            m_janela->textos().esperar([this] { return Terminated(); }, ms);
+    };
+    pesagem.avisarOperador = [this](const QString &mensagem) { Monitorar(mensagem); };
+    Sincronizar();
+    QElapsedTimer inicio;
+    inicio.start();
+    QString peso;
+    do {
+        const QString desta = ProximoPeso(pesagem);
+        if (!desta.isEmpty())
+            peso = desta;
+        if (pesagem.TempoEspera <= 0 && inicio.elapsed() < vLimite)
+            m_janela->textos().esperar([] { return false; }, kPassoMinimoMs);
+    } while (inicio.elapsed() < vLimite && !Terminated());
+    pesagemAtiva = false;
+
+    double quilos = 0;
+    const FormatoLocal &formato = FormatoLocal::atual();
+    if (peso.isEmpty() || !formato.TryStrToFloat(peso, quilos) || !std::isfinite(quilos)) {
+        vERRO = ERROR_0002;
+        return leitor;
+    }
+    return leitor + formato.FloatToStr(quilos * 1000) + QLatin1Char('g');
+}
+
+// One pass of the weighing window: the weight of the frames that arrived (TCP scale) or of
+// the scale's last packet (serial scale), empty when there is none.
+QString TThreadLeitura::ProximoPeso(TPesagemLeitura &pesagem)
+{
+    TextosRecebidos &textos = m_janela->textos();
+    if (parametroPeriferico.balancaComunicacao == QLatin1String("I")) {
+        objBalanca.setUltimaLeituraBalanca(TDateTime::agora());
+        QString peso;
+        QString quadro = objBalanca.geraStringLeitura(textos.retirar(TextosRecebidos::ClienteBalanca));
+        while (!quadro.isEmpty()) {
+            peso = objBalanca.LeituraGenerica(quadro, pesagem);
+            quadro = objBalanca.geraStringLeitura(QString());
+        }
+        return peso;
+    }
+    const QString pacote = textos.ler(TextosRecebidos::ComPortBalanca).trimmed();
+    return pacote.isEmpty() ? QString() : objBalanca.LeituraGenerica(pacote, pesagem);
+}
+
+// Whatever the reader or the scale sent during this reading is dropped before the next one.
+void TThreadLeitura::LimparPortas()
+{
+    QPointer<LigacaoPortaSerial> leitor = ComPortLeitor;
+    QPointer<LigacaoPortaSerial> balanca = ComPortBalanca;
+    QMetaObject::invokeMethod(
+        m_janela.data(),
+        [leitor, balanca] {
+            for (const QPointer<LigacaoPortaSerial> &porta : {leitor, balanca}) {
+                if (porta && porta->ativa())
+                    porta->limparBuffers();
+            }
+        },
+        Qt::QueuedConnection);
+}

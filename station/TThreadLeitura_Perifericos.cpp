@@ -1,0 +1,232 @@
+// Building and opening the thread's own links at its creation (on the window's thread): the
+// supplier's socket, or the station's own barcode reader and scale.
+#include "TThreadLeitura.h"
+
+#include "Advertencia.h"
+#include "FabricaLigacoes.h"
+#include "LigacaoClienteTcp.h"
+#include "LigacaoPortaSerial.h"
+#include "PacoteDados.h"
+#include "Rotinas.h"
+#include "RotinasPorta.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+
+namespace {
+
+QString caractere(qint32 codigo)
+{
+    return codigo == 0 ? QString() : QString(QChar(char16_t(codigo)));
+}
+
+quint16 portaValida(double porta)
+{
+    return porta >= 1 && porta <= 65535 ? quint16(porta) : 0;
+}
+
+} // namespace
+
+template <typename T> T *TThreadLeitura::criarLigacao(const ConfiguracaoLigacao &configuracao)
+{
+    LigacaoEquipamento *ligacao = FabricaLigacoes::criar(configuracao, m_janela.data());
+    auto *tipada = qobject_cast<T *>(ligacao);
+    if (ligacao && !tipada)
+        delete ligacao;
+    return tipada;
+}
+
+void TThreadLeitura::VerificarPerifericos()
+{
+    TF_ProducaoAutomatizada &janela = *m_janela;
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaSelecionada);
+    Q_LinhaProducao->Open();
+    vHabilitado_UE = Q_Parametros->FieldByName(QStringLiteral("Habilitado_UE")).AsFloat() == 1;
+    if (vDescricaoLinhaSelecionada == QLatin1String("TODAS") && !janela.Q_ValidaTodasLinhasAplipack.IsEmpty())
+        vEsteira = QStringLiteral("Aplipack");
+
+    if (vEsteira == QLatin1String("Aplipack"))
+        ConectarAplipack();
+    else if (vEsteira == QLatin1String("Torfresma"))
+        ConectarTorfresma();
+    else if (!PrepararBalancaELeitor())
+        m_criacaoInterrompida = true;
+}
+
+void TThreadLeitura::ConectarAplipack()
+{
+    TF_ProducaoAutomatizada &janela = *m_janela;
+    const TQuery &destino = vDescricaoLinhaSelecionada == QLatin1String("TODAS") ? janela.Q_ValidaTodasLinhasAplipack
+                                                                                 : *Q_LinhaProducao;
+    ConfiguracaoLigacao configuracao;
+    configuracao.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+    configuracao.host = destino.FieldByName(QStringLiteral("host_automatizacao")).AsString();
+    configuracao.porta = portaValida(destino.FieldByName(QStringLiteral("port_automatizacao")).AsFloat());
+    ssClientAutomatizacao = criarLigacao<LigacaoClienteTcp>(configuracao);
+    if (!ssClientAutomatizacao)
+        return;
+    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::recebido, &janela,
+                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
+    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::falha, &janela,
+                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoError);
+    QString erro;
+    if (!ssClientAutomatizacao->abrir(&erro)) {
+        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"")
+                             + (erro.isEmpty() ? QStringLiteral("endereço de automação não informado") : erro));
+        return;
+    }
+    AguardarConexaoSocket(ssClientAutomatizacao.data());
+}
+
+void TThreadLeitura::ConectarTorfresma()
+{
+    TF_ProducaoAutomatizada &janela = *m_janela;
+    const double porta = Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsFloat();
+    ConfiguracaoLigacao configuracao;
+    configuracao.tipo = ConfiguracaoLigacao::Tipo::ServidorTcp;
+    configuracao.porta = portaValida(porta);
+    LigacaoEquipamento *servidor = FabricaLigacoes::criar(configuracao, &janela);
+    if (!servidor)
+        return;
+    ssServerAutomatizacao = servidor;
+    QObject::connect(servidor, &LigacaoEquipamento::recebido, &janela,
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+    QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
+    QString erro;
+    if (configuracao.porta == 0)
+        erro = QStringLiteral("porta de automação inválida (%1)").arg(porta);
+    else if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())
+        erro = QStringLiteral("falha desconhecida");
+    if (!erro.isEmpty()) {
+        janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
+        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
+    }
+}
+
+// The station's own reader and scale. False when the thread must not be created.
+bool TThreadLeitura::PrepararBalancaELeitor()
+{
+    TF_ProducaoAutomatizada &janela = *m_janela;
+    ConfiguracaoLigacao serial;
+    serial.tipo = ConfiguracaoLigacao::Tipo::Serial;
+    ComPortLeitor = criarLigacao<LigacaoPortaSerial>(serial);
+    DataPacketLeitor = new PacoteDados(&janela);
+    QObject::connect(DataPacketLeitor.data(), &PacoteDados::pacote, &janela,
+                     &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+
+    Q_Balanca->Close();
+    Q_Balanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(RetornaNomeEstacao());
+    Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(vEmpresaSelecionada);
+    Q_Balanca->Open();
+    if (Q_Balanca->IsEmpty()) {
+        Advertencia::mostrar(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        return false;
+    }
+    ComPortBalanca = criarLigacao<LigacaoPortaSerial>(serial);
+    DataPacketBalanca = new PacoteDados(&janela);
+    QObject::connect(DataPacketBalanca.data(), &PacoteDados::pacote, &janela,
+                     &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
+    ConfiguracaoLigacao cliente;
+    cliente.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+    ssClientBalanca = criarLigacao<LigacaoClienteTcp>(cliente);
+    if (ssClientBalanca)
+        QObject::connect(ssClientBalanca.data(), &LigacaoEquipamento::recebido, &janela,
+                         &TF_ProducaoAutomatizada::ssClientBalancaRead);
+
+    parametrizado = true;
+    parametroPeriferico = CarregarParametrizacaoPeriferico(
+        int(vEmpresaSelecionada), RetornaNomeEstacao(),
+        int(Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat()));
+    // Checked on the loaded record: before loading it would always read as unset.
+    if (parametroPeriferico.TerminalSemPortaSerial != 0) {
+        Advertencia::mostrar(QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
+        return false;
+    }
+    CriaListaBalanca();
+    SetarConfiguracaoLeitor();
+    if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
+        SetarConfiguracaoBalancaGenerica();
+    pesagemAtiva = false;
+    SetarConfiguracaoBalanca();
+    return true;
+}
+
+// One link per scale port of the station, at the port's position; an item that is neither
+// serial nor TCP keeps its position with an empty entry.
+void TThreadLeitura::CriaListaBalanca()
+{
+    if (m_listaCriada)
+        return;
+    m_listaCriada = true;
+    Q_ListaBalanca->Close();
+    Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(qint64(vEmpresaSelecionada));
+    Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(RetornaNomeEstacao());
+    Q_ListaBalanca->Open();
+    for (Q_ListaBalanca->First(); !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
+        // Each port's own record; the active record stays the default item's.
+        const TParametrizacaoPeriferico item = CarregarParametrizacaoPeriferico(
+            int(vEmpresaSelecionada), RetornaNomeEstacao(),
+            int(Q_ListaBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat()));
+        ConfiguracaoLigacao configuracao;
+        LigacaoEquipamento *ligacao = nullptr;
+        if (item.balancaComunicacao == QLatin1String("S")) {
+            configuracao.tipo = ConfiguracaoLigacao::Tipo::Serial;
+            ligacao = criarLigacao<LigacaoPortaSerial>(configuracao);
+        } else if (item.balancaComunicacao == QLatin1String("I")) {
+            configuracao.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
+            ligacao = criarLigacao<LigacaoClienteTcp>(configuracao);
+        }
+        FListaDeBalanca.emplace_back(ligacao);
+    }
+}
+
+void TThreadLeitura::SetarConfiguracaoLeitor()
+{
+    if (ComPortLeitor && DataPacketLeitor)
+        ConectarPerifericoLeitor(ComPortLeitor.data(), DataPacketLeitor.data(), parametroPeriferico);
+}
+
+void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
+{
+    const TParametrizacaoPeriferico &p = parametroPeriferico;
+    objBalanca.setPosicaoCaracterEstabilizacao(qint16(p.PosicoesInicioEstab));
+    objBalanca.setCaracterPesoEstavel(p.CaracterEstab);
+    objBalanca.setPosicaoInicioPeso(qint16(p.PosicoesInicioPeso));
+    objBalanca.setTamanhoPeso(qint16(p.TamanhoString));
+    objBalanca.setCasasDecimaisPeso(qint16(p.NumeroDecimais));
+    objBalanca.setUtilizaEstabilizacaoBalanca(qint16(p.UtilizaEstabilizacaoBalanca));
+    objBalanca.setQuantidadeVerificacoesPeso(qint16(p.QuantidadeVerificacaoPeso));
+    objBalanca.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    objBalanca.setTamanhoBuffer(qint16(p.TamanhoBuffer));
+    objBalanca.setCaracterInicioString(p.CaracterInicio);
+}
+
+void TThreadLeitura::SetarConfiguracaoBalanca()
+{
+    const QString comunicacao = parametroPeriferico.balancaComunicacao;
+    if (comunicacao == QLatin1String("S")) {
+        DesconectarPeriferico(ssClientBalanca.data());
+        const qint64 indice = Q_Balanca->FieldByName(QStringLiteral("INDICE")).AsInteger();
+        LigacaoEquipamento *entrada =
+            indice >= 0 && indice < qint64(FListaDeBalanca.size()) ? FListaDeBalanca[size_t(indice)].data() : nullptr;
+        ComPortBalanca = qobject_cast<LigacaoPortaSerial *>(entrada);
+        if (!ComPortBalanca)
+            return;
+        DataPacketBalanca->definirTextos(caractere(parametroPeriferico.CaracterInicio),
+                                         caractere(parametroPeriferico.CaracterFim));
+        DataPacketBalanca->anexar(ComPortBalanca.data());
+        if (ComPortBalanca->ativa())
+            ComPortBalanca->fechar();
+        ConectarPerifericoBalanca(ComPortBalanca.data(), parametroPeriferico);
+        parametroPeriferico.id_parametro_balanca_item =
+            Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsVariant();
+        DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data());
+    } else if (comunicacao == QLatin1String("I")) {
+        if (!ssClientBalanca || ssClientBalanca->ativa())
+            return;
+        DesconectarPeriferico(ComPortBalanca.data());
+        ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
+        AguardarConexaoSocket(ssClientBalanca.data());
+    }
+}

@@ -1,0 +1,196 @@
+// A station with its own barcode reader and scale on serial ports (pseudo-terminals standing in
+// for the cables), and an Aplipack line whose server the station connects to.
+#include "Advertencia.h"
+#include "EstacaoTeste.h"
+#include "MensagensErro.h"
+#include "ParPty.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TThreadLeitura.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace MensagensErro;
+
+namespace {
+
+const QString kUltimaLinha = QStringLiteral(
+    "select coalesce(mensagem_erro, '-') || '|' || coalesce(string_plc, '-')"
+    "  from orvex_pcp.producao_automatica order by id_producao_automatica desc limit 1");
+
+// The demo scale's frame: STX, 16 characters, CR; 'S' in front when the weight is stable.
+QByteArray quadro(double quilos)
+{
+    return QByteArray("\x02") + QStringLiteral("ST,GS,%1kg").arg(quilos, 8, 'f', 3).toLatin1() + QByteArray("\r");
+}
+
+void escrever(const QString &dispositivo, const QByteArray &dados)
+{
+    QFile f(dispositivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        f.write(dados);
+}
+
+} // namespace
+
+class TstPerifericos : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    std::unique_ptr<ParPty> m_balanca, m_leitor;
+    std::unique_ptr<EstacaoTeste> m_estacao;
+    int m_caso = 0;
+
+    EstacaoTeste &e() { return *m_estacao; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable("socat").isEmpty(), "socat is not installed");
+        const QString ini = m_pasta.filePath("station.ini");
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+    }
+
+    void init()
+    {
+        m_balanca = std::make_unique<ParPty>(m_pasta.path(), QString("balanca%1").arg(m_caso));
+        m_leitor = std::make_unique<ParPty>(m_pasta.path(), QString("leitor%1").arg(m_caso));
+        QVERIFY(m_balanca->pronto() && m_leitor->pronto());
+        QSettings s(m_pasta.filePath("station.ini"), QSettings::IniFormat);
+        s.setValue("portas_seriais/COM1", m_balanca->estacao);
+        s.setValue("portas_seriais/COM2", m_leitor->estacao);
+        s.sync();
+        m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("perifericos%1").arg(++m_caso));
+    }
+
+    void cleanup()
+    {
+        m_estacao.reset();
+        m_balanca.reset();
+        m_leitor.reset();
+    }
+
+    void leituraPelaBalancaEPeloLeitor_data()
+    {
+        QTest::addColumn<QString>("leitor");
+        QTest::addColumn<double>("quilos"); // 0: the scale stays silent
+        QTest::addColumn<int>("janelaMs");
+        QTest::addColumn<QString>("esperado"); // mensagem | reading
+
+        const QString codigo = "0000001230000001001R1012%";
+        QTest::newRow("caixa registrada") << codigo << 15.5 << 500 << "Gerado Lote Entrada|" + codigo + "15500g";
+        QTest::newRow("leitura termina em 1250g") << codigo << 1.25 << 500 << ERROR_0008 + "|" + codigo + "1250g";
+        QTest::newRow("24 caracteres") << codigo.left(24) << 15.5 << 500
+                                       << erroTamanhoLeitura(codigo.left(24)) + "|" + QString(29, '0') + "g";
+        QTest::newRow("sem quadros da balança") << codigo << 0.0 << 300 << ERROR_0002 + "|" + codigo;
+        QTest::newRow("janela zero faz uma passagem") << codigo << 15.5 << 0 << "Gerado Lote Entrada|" + codigo + "15500g";
+        QTest::newRow("pré-etiqueta inexistente")
+            << "0000001230000009999R1012%" << 15.5 << 500 << ERROR_0004 + "|0000001230000009999R1012%";
+    }
+
+    void leituraPelaBalancaEPeloLeitor()
+    {
+        QFETCH(QString, leitor);
+        QFETCH(double, quilos);
+        QFETCH(int, janelaMs);
+        QFETCH(QString, esperado);
+        e().admin(QString("update orvex_pcp.linha_producao set timeout_pesagem = %1").arg(janelaMs));
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &t) { avisos << t; });
+        QVERIFY(e().iniciar(0, false));
+        Advertencia::substituir(nullptr);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+        // The scale streams its frames all along, as a real one does.
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] {
+            if (quilos > 0)
+                escrever(m_balanca->equipamento, quadro(quilos));
+        });
+        balanca.start(40);
+        QTest::qWait(150);
+        escrever(m_leitor->equipamento, leitor.toLatin1() + "\r");
+        QVERIFY(QTest::qWaitFor([&] { return e().valor("select count(*) from orvex_pcp.producao_automatica") == "1"; },
+                                8000));
+        QCOMPARE(e().valor(kUltimaLinha), esperado);
+    }
+
+    void semBalancaParametrizadaNaoCriaAThread()
+    {
+        e().admin("delete from orvex_pcp.parametro_balanca_item");
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &t) { avisos << t; });
+        QVERIFY(!e().iniciar(0, false));
+        Advertencia::substituir(nullptr);
+        QCOMPARE(avisos, QStringList{"ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."});
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+    }
+
+    void portaDaBalancaAusente()
+    {
+        QSettings s(m_pasta.filePath("station.ini"), QSettings::IniFormat);
+        s.setValue("portas_seriais/COM1", m_pasta.filePath("nao-existe"));
+        s.sync();
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &t) { avisos << t; });
+        QVERIFY(e().iniciar(0, false));
+        Advertencia::substituir(nullptr);
+        QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+    }
+
+    void aplipack_data()
+    {
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("linhas"); // expected rows, newest last, "mensagem|reading" joined by "#"
+        const QString exemplo = "AB1234567C000123R05 1.234";
+        const QString leitura = "0000001230000000987R1R05%1234g";
+        // Line 12 has no order of its own: the reading is refused further on, with the built text.
+        QTest::newRow("mensagem vira a leitura do exemplo") << QStringList{exemplo} << ERROR_0006 + "|" + leitura;
+        QTest::newRow("NO LEIDO") << QStringList{"AB NO LEIDO"} << ERROR_0023 + "|AB NO LEIDO";
+        QTest::newRow("repetida é tomada uma vez") << QStringList{exemplo, exemplo} << ERROR_0006 + "|" + leitura;
+        QTest::newRow("sete zeros é etiqueta não lida")
+            << QStringList{"AB0000000C000123R05 1.234"} << ERROR_0001 + "|AB0000000C000123R05 1.234";
+        QTest::newRow("código sem pré-etiqueta")
+            << QStringList{"AB7654321C000123R05 1.234"} << ERROR_0004 + "|AB7654321C000123R05 1.234";
+    }
+
+    void aplipack()
+    {
+        QFETCH(QStringList, mensagens);
+        QFETCH(QString, linhas);
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost, 0));
+        e().admin(QString("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                          " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
+                          " fornecedor_esteira_automat, host_automatizacao, port_automatizacao, timeout_pesagem,"
+                          " imprime_etiqueta_erro) values (12, 1, 'Linha Aplipack', 1, 'D', 7, 1, 1, 'Aplipack',"
+                          " '127.0.0.1', %1, 7000, 0);"
+                          " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 12);"
+                          " insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao,"
+                          " sequencial_produto, amostra) values (987, '1234567', 12, 1, 'N')")
+                      .arg(servidor.serverPort()));
+        QVERIFY(e().iniciar(12, false));
+        QVERIFY(servidor.waitForNewConnection(3000) || servidor.hasPendingConnections());
+        QTcpSocket *estacao = servidor.nextPendingConnection();
+        QVERIFY(estacao);
+        for (const QString &m : mensagens) {
+            estacao->write(m.toLatin1());
+            estacao->flush();
+            QTest::qWait(300);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return e().valor("select count(*) from orvex_pcp.producao_automatica") == "1"; },
+                                5000));
+        QTest::qWait(300);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica"), QString("1"));
+        QCOMPARE(e().valor(kUltimaLinha), linhas);
+        QCOMPARE(estacao->bytesAvailable(), qint64(0)); // Aplipack gets no reply
+    }
+};
+
+QTEST_MAIN(TstPerifericos)
+#include "tst_perifericos.moc"
