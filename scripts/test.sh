@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# README command two: installs what is missing, builds, starts the private database,
-# runs every test and stops the database again.
+# README command two: installs what is missing, builds, starts the private database and
+# print service, runs every test and stops them again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 pgenv=$("$root/scripts/db.sh" start)
 eval "$pgenv"
-trap '"$root/scripts/db.sh" stop' EXIT
+trap '"$root/scripts/cups.sh" stop; "$root/scripts/db.sh" stop' EXIT
+# The private print service; without root it does not start and the print service suite skips.
+cupsenv=$("$root/scripts/cups.sh" start)
+eval "$cupsenv"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
