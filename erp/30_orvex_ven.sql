@@ -90,3 +90,90 @@ create table if not exists orvex_ven.ordem_venda (
   id_destino_abate numeric,
   data_emissao     timestamp
 );
+
+-- What a layout prints besides its data: the file name's prefix and extension and the kind of
+-- layout, as the ERP's layout screen keeps them.
+alter table orvex_ven.layout_exp add column if not exists prefixo  varchar(50);
+alter table orvex_ven.layout_exp add column if not exists extensao varchar(10);
+alter table orvex_ven.layout_exp add column if not exists tipo     varchar(10);
+
+-- Field-list layouts: a label is a series of records (its text lines, in ordem), each made of
+-- fields in ordem. A fixed record (fixo 1) pads every field to its tamanho.
+create table if not exists orvex_ven.layout_exp_registro (
+  id_layout_exp_registro numeric primary key,
+  id_layout_exp          numeric not null references orvex_ven.layout_exp (id_layout_exp) on delete cascade,
+  ordem                  numeric not null,
+  fixo                   numeric(1) default 0
+);
+create index if not exists layout_exp_registro_layout on orvex_ven.layout_exp_registro (id_layout_exp);
+
+-- tipo 'V' prints the column of the layout's statement named by conteudo (name as the server
+-- reports it, upper case for unquoted names), 'U' the same as Unicode hexadecimal text; any
+-- other tipo prints conteudo itself. formato is the number or date mask of TO_CHAR.
+create table if not exists orvex_ven.layout_exp_campo (
+  id_layout_exp_campo    numeric primary key,
+  id_layout_exp_registro numeric not null
+                         references orvex_ven.layout_exp_registro (id_layout_exp_registro) on delete cascade,
+  ordem                  numeric not null,
+  tipo                   varchar(1),
+  formato                varchar(60),
+  tamanho                numeric(5),
+  conteudo               varchar(4000),
+  nome                   varchar(100),
+  elimina_espaco_vazio   numeric(1) default 0
+);
+create index if not exists layout_exp_campo_registro on orvex_ven.layout_exp_campo (id_layout_exp_registro);
+
+-- Numbers for field-list labels as the layouts' TO_CHAR with NLS_NUMERIC_CHARACTERS ',.' prints
+-- them: the mask's D and G give the decimal comma and the group dot whatever the server's
+-- locale, while a literal "." or "," in the mask prints itself.
+-- to_char is run under the C numeric locale (D ".", G ",") and each separator it printed is
+-- matched, from the right, with the mask element that produced it; only leading group
+-- separators can go missing, so matching from the right stays aligned.
+create or replace function orvex.to_char_nls(p_valor numeric, p_mascara text) returns text
+language plpgsql stable set lc_numeric = 'C' as $$
+declare
+  v_texto     text := to_char(p_valor, p_mascara);
+  v_elementos text := '';  -- what each separator of the mask prints, left to right
+  v_saida     text := '';
+  v_i         int := 1;
+  v_n         int := length(coalesce(p_mascara, ''));
+  v_c         text;
+  v_k         int;
+begin
+  if v_texto is null then
+    return null;
+  end if;
+  while v_i <= v_n loop
+    v_c := substr(p_mascara, v_i, 1);
+    if v_c = '"' then
+      -- quoted text prints as it is and holds no mask element
+      v_i := v_i + 1;
+      while v_i <= v_n and substr(p_mascara, v_i, 1) <> '"' loop
+        if substr(p_mascara, v_i, 1) = '\' then
+          v_i := v_i + 1;
+        end if;
+        v_i := v_i + 1;
+      end loop;
+    elsif substr(p_mascara, v_i, 2) in ('SG', 'sg') then
+      v_i := v_i + 1;
+    elsif v_c in ('D', 'd') then
+      v_elementos := v_elementos || ',';
+    elsif v_c in ('G', 'g') then
+      v_elementos := v_elementos || '.';
+    elsif v_c in ('.', ',') then
+      v_elementos := v_elementos || v_c;
+    end if;
+    v_i := v_i + 1;
+  end loop;
+  v_k := length(v_elementos);
+  for v_i in reverse length(v_texto) .. 1 loop
+    v_c := substr(v_texto, v_i, 1);
+    if v_c in ('.', ',') and v_k > 0 then
+      v_c := substr(v_elementos, v_k, 1);
+      v_k := v_k - 1;
+    end if;
+    v_saida := v_c || v_saida;
+  end loop;
+  return v_saida;
+end $$;
