@@ -11,6 +11,24 @@
 // - returns whether the label was printed (the thread keeps it as the label's outcome);
 // - a layout that does not exist is shown and then ends the whole run through
 //   TGeraEtiquetaTesteira::Abortar(); every other failure is shown and returns false.
+#include <QString>
+#include <functional>
+
+class ColunasLayout;
 class TGeraEtiquetaTesteira;
+class TQuery;
 
 bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria);
+
+// Appends the expression of the current row of campos (a field of a field-list layout, with its
+// record's order and FIXO) to the select list; a field of kind "U" switches the thread's label
+// to Unicode mode. colunas holds the data statement's columns that the layout names.
+void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const TQuery &campos, const ColunasLayout &colunas,
+                       QString &listaSelecao);
+
+namespace MontagemEtiquetaTeste {
+// Tests: sees each reason given to the thread's CancelarCaixa, before the call. Empty: none.
+void observarCancelamento(std::function<void(const QString &motivo)> observador);
+// Tests: sees a field-list label's print file just before it is deleted. Empty: none.
+void observarArquivoImpressao(std::function<void(const QString &caminho)> observador);
+}
