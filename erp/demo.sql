@@ -99,3 +99,103 @@ insert into orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_para
 values (1, 1, 1, 1, 'S', 'COM1', 9600, 8, 1, 'Nenhum', 'Nenhum', 0, 50,
         2, 13, 16, 1, 'S', 1, 0, 7, 8, 3, 0)
 on conflict do nothing;
+
+-- Label layouts of product 123 (ids 101 to 103).
+-- 101, the box label: a ZPL template per printer resolution filled from the box row, with the
+-- box number as a Code 128 barcode; the layout of product 123's material, so station boxes print it.
+insert into orvex_ven.layout_exp (id_layout_exp, descricao, id_idioma, ativo, novo_layout, sql,
+                                  layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi)
+values (101, 'Etiqueta de caixa ZPL', 1, 1, 1,
+$sql$select p.codigo_produto, p.descricao, orvex.to_char_nls(le.peso, 'FM99990D000') peso_liquido,
+       to_char(le.data_producao, 'DD/MM/YYYY') data_producao, to_char(le.data_validade, 'DD/MM/YYYY') data_validade,
+       le.numero_caixa
+  from orvex_pcp.lote_entrada le
+  join orvex_ven.produto p on p.sequencial_produto = le.sequencial_produto
+ where le.numero_caixa = :NUMERO_CAIXA$sql$,
+$zpl$^XA^CI28^PW800^LL560
+^FO30,30^A0N,40,40^FD<<CODIGO_PRODUTO>> - <<DESCRICAO>>^FS
+^FO30,90^A0N,30,30^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
+^FO30,135^A0N,30,30^FDProdução: <<DATA_PRODUCAO>>^FS
+^FO30,180^A0N,30,30^FDValidade: <<DATA_VALIDADE>>^FS
+^FO30,225^A0N,30,30^FDCaixa: <<NUMERO_CAIXA>>^FS
+^FO30,280^BY3^BCN,120,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^XZ$zpl$,
+$zpl$^XA^CI28^PW1200^LL840
+^FO45,45^A0N,60,60^FD<<CODIGO_PRODUTO>> - <<DESCRICAO>>^FS
+^FO45,135^A0N,45,45^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
+^FO45,202^A0N,45,45^FDProdução: <<DATA_PRODUCAO>>^FS
+^FO45,270^A0N,45,45^FDValidade: <<DATA_VALIDADE>>^FS
+^FO45,338^A0N,45,45^FDCaixa: <<NUMERO_CAIXA>>^FS
+^FO45,420^BY4^BCN,180,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^XZ$zpl$,
+$zpl$^XA^CI28^PW2400^LL1680
+^FO90,90^A0N,120,120^FD<<CODIGO_PRODUTO>> - <<DESCRICAO>>^FS
+^FO90,270^A0N,90,90^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
+^FO90,405^A0N,90,90^FDProdução: <<DATA_PRODUCAO>>^FS
+^FO90,540^A0N,90,90^FDValidade: <<DATA_VALIDADE>>^FS
+^FO90,675^A0N,90,90^FDCaixa: <<NUMERO_CAIXA>>^FS
+^FO90,840^BY6^BCN,360,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^XZ$zpl$)
+on conflict do nothing;
+update orvex_mat.material set id_layout_exp = 101 where codigo_material = 1 and id_layout_exp = 1;
+
+-- 102, the same box as a field-list layout: one ZPL command per record, values formatted by the
+-- fields (net weight with a decimal comma, expiry as a date).
+insert into orvex_ven.layout_exp (id_layout_exp, descricao, id_idioma, ativo, novo_layout, sql)
+values (102, 'Etiqueta de caixa por campos', 1, 1, 0,
+$sql$select p.codigo_produto, p.descricao, le.peso, le.data_validade, le.numero_caixa
+  from orvex_pcp.lote_entrada le
+  join orvex_ven.produto p on p.sequencial_produto = le.sequencial_produto
+ where le.numero_caixa = :NUMERO_CAIXA$sql$)
+on conflict do nothing;
+insert into orvex_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo)
+values (10201, 102, 1, 0), (10202, 102, 2, 0), (10203, 102, 3, 0), (10204, 102, 4, 0), (10205, 102, 5, 0)
+on conflict do nothing;
+insert into orvex_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato,
+                                        tamanho, conteudo, nome, elimina_espaco_vazio)
+values (1020101, 10201, 1, 'C', null, null, '^XA^CI28^PW800^LL400', 'Início', 0),
+       (1020201, 10202, 1, 'C', null, null, '^FO30,30^A0N,40,40^FD', 'Produto', 0),
+       (1020202, 10202, 2, 'V', null, null, 'CODIGO_PRODUTO', 'Código', 1),
+       (1020203, 10202, 3, 'C', null, null, ' - ', 'Separador', 0),
+       (1020204, 10202, 4, 'V', null, null, 'DESCRICAO', 'Descrição', 1),
+       (1020205, 10202, 5, 'C', null, null, '^FS', 'Fim do campo', 0),
+       (1020301, 10203, 1, 'C', null, null, '^FO30,90^A0N,30,30^FDPeso líquido: ', 'Peso', 0),
+       (1020302, 10203, 2, 'V', 'FM99990D000', null, 'PESO', 'Peso líquido', 1),
+       (1020303, 10203, 3, 'C', null, null, ' kg^FS', 'Unidade', 0),
+       (1020401, 10204, 1, 'C', null, null, '^FO30,135^A0N,30,30^FDValidade: ', 'Validade', 0),
+       (1020402, 10204, 2, 'V', 'DD/MM/YYYY', null, 'DATA_VALIDADE', 'Data de validade', 0),
+       (1020403, 10204, 3, 'C', null, null, '^FS', 'Fim do campo', 0),
+       (1020501, 10205, 1, 'C', null, null, '^FO30,190^BY3^BCN,100,Y,N,N^FD', 'Código de barras', 0),
+       (1020502, 10205, 2, 'V', null, null, 'NUMERO_CAIXA', 'Número da caixa', 1),
+       (1020503, 10205, 3, 'C', null, null, '^FS^XZ', 'Fim', 0)
+on conflict do nothing;
+
+-- 103, the error label of line 10: the failed reading's log row (its id comes as the box number)
+-- with the start of its error message. Line 10 keeps imprime_etiqueta_erro off.
+insert into orvex_ven.layout_exp (id_layout_exp, descricao, id_idioma, ativo, novo_layout, sql,
+                                  layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi)
+values (103, 'Etiqueta de erro de pesagem', 1, 1, 1,
+$sql$select n.numero, coalesce(substr(pa.mensagem_erro, 1, 120), '') mensagem
+  from (select cast(:NUMERO_CAIXA as varchar(30)) numero) n
+  left join orvex_pcp.producao_automatica pa on cast(pa.id_producao_automatica as varchar(30)) = n.numero$sql$,
+$zpl$^XA^CI28^PW800^LL400
+^FO30,30^A0N,50,50^FDERRO DE PESAGEM^FS
+^FO30,100^A0N,40,40^FDRegistro: <<NUMERO>>^FS
+^FO30,160^FB740,3,0,L^A0N,28,28^FD<<MENSAGEM>>^FS
+^FO30,270^BY3^BCN,90,Y,N,N^FD<<NUMERO>>^FS
+^XZ$zpl$,
+$zpl$^XA^CI28^PW1200^LL600
+^FO45,45^A0N,75,75^FDERRO DE PESAGEM^FS
+^FO45,150^A0N,60,60^FDRegistro: <<NUMERO>>^FS
+^FO45,240^FB1110,3,0,L^A0N,42,42^FD<<MENSAGEM>>^FS
+^FO45,405^BY4^BCN,135,Y,N,N^FD<<NUMERO>>^FS
+^XZ$zpl$,
+$zpl$^XA^CI28^PW2400^LL1200
+^FO90,90^A0N,150,150^FDERRO DE PESAGEM^FS
+^FO90,300^A0N,120,120^FDRegistro: <<NUMERO>>^FS
+^FO90,480^FB2220,3,0,L^A0N,84,84^FD<<MENSAGEM>>^FS
+^FO90,810^BY6^BCN,270,Y,N,N^FD<<NUMERO>>^FS
+^XZ$zpl$)
+on conflict do nothing;
+update orvex_pcp.linha_producao set id_layout_pre_etq_erro = 103
+ where id_linha_producao = 10 and id_layout_pre_etq_erro is null;
