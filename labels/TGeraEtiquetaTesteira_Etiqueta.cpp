@@ -3,6 +3,8 @@
 
 #include "MontagemEtiqueta.h"
 
+#include <QWidget>
+
 namespace {
 
 const QString kSemNumeracao = QStringLiteral("ISENTO");
@@ -68,6 +70,10 @@ void TGeraEtiquetaTesteira::ConfirmarPesagem()
         etiqueta.retornoValidacaoTesteira = false;
         return;
     }
+    // The pause only lets the operator see the panel; without one it would just hold up the
+    // line (the station's box labels come one after another).
+    if (!etiqueta.pnlConfirmaPesagem)
+        return;
     MostrarPainelConfirmacao(true);
     QThread::msleep(800); // long enough for the operator to see the weighing was accepted
     MostrarPainelConfirmacao(false);

@@ -12,6 +12,7 @@
 #include "LigacaoPortaSerial.h"
 #include "PacoteDados.h"
 #include "TF_ProducaoAutomatizada.h"
+#include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
 
 #include <QLineEdit>
@@ -33,6 +34,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     // Line and process cannot change while the station runs, so the thread keeps their values.
     vIdProcessoSelecionado = janela->Q_Processo.FieldByName(QStringLiteral("id_processo")).AsFloat();
     vAlmoxarifadoProcesso = janela->Q_Processo.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
+    vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
+    vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
@@ -175,8 +178,9 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     if (vImprimiEtiquetaErro == 1) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
-        // The error label is printed by the label thread, which this station does not start yet.
-        Q_UNUSED(idTexto);
+        if (m_janela)
+            m_janela->ImpressaoErro(1, idTexto, idioma_padrao,
+                                    Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat());
         Monitorar(QStringLiteral("Fim Impressao Erro"));
     }
     ResponderEquipamento(QStringLiteral("400: ") + vERRO);

@@ -20,7 +20,9 @@ class LigacaoPortaSerial;
 class PacoteDados;
 class QLineEdit;
 class TF_ProducaoAutomatizada;
+class EstadoEtiqueta;
 class TQuery;
+struct TEtiqueta;
 
 class TThreadLeitura : public QThread {
     Q_OBJECT
@@ -114,6 +116,19 @@ public:
     double SugerePesoPadrao(const QVariant &codigoProduto);
 private:
 
+    // The box label.
+    void ImprimeEtiquetaCaixa(int quantidade, const QString &numeroCaixa);
+    struct TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString &numeroCaixa);
+    void DatasDaEtiqueta(struct TEtiqueta &etiqueta);
+    void MovimentoDaEtiqueta(struct TEtiqueta &etiqueta);
+    double BuscaLayoutImpressao();
+    void InserirProducaoFalhaEtiqueta();
+public:
+    // The label's tare: every part rounded to three decimals, halves away from zero.
+    static double TaraDaEtiqueta(double tara, double carretilha, double gancheira, double agregado,
+                                 double taraAgregadaValor);
+private:
+
     // Boxes and lots.
     void ProcessaLoteSeparacao();
     void AbrirPreEtiqueta(double sequencial, double preEtiqueta, double ordem, const QDate &dia);
@@ -164,6 +179,8 @@ private:
     double vIdProcessoSelecionado = 0;
     double vAlmoxarifadoProcesso = 0;
     QString vNomeEstacao;
+    QString vAgruparProcesso;
+    double vProcessosIrmaos = 0;
 
     // Station and line.
     QString vEsteira;
@@ -192,7 +209,12 @@ private:
     TDateTime p_data;
     bool utilizaControlePC = false;
     double vIdProcesso = 0;
-    bool layout_padrao = true, producao = false, reprocessa = false, reimpressao = false;
+    bool layout_padrao = true, producao = false, reprocessa = false, reimpressao = false, reclassifica = false;
+    bool validaPesoMinimoMaximo = false;
+    double layout_impressao = 0;
+    QString v_especieReprocessamento, v_especieReclassificacao;
+    // The last label run of this station; its state outlives the label thread.
+    std::shared_ptr<EstadoEtiqueta> v_gera_etiqueta;
     QString v_especieMovimento;
     bool p_qtd_pc_definido = false;
 

@@ -236,7 +236,7 @@ void TThreadLeitura::GerarCaixa()
     InserirProducaoSucesso();
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
     Monitorar(QStringLiteral("Entrando na Rotina Impressão"));
-    // The box label is requested from the label thread, which this station does not start yet.
+    ImprimeEtiquetaCaixa(1, numeroCaixa);
     Monitorar(QStringLiteral("Saiu da Rotina Impressão"));
     ResponderEquipamento(QStringLiteral("200: Transação OK"));
     Aguardando();

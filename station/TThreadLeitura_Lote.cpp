@@ -377,3 +377,14 @@ void TThreadLeitura::InserirProducaoFalhaGeral()
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(true));
     q.ExecSQL();
 }
+
+// The row of a box whose label failed: the box and its success row stay.
+void TThreadLeitura::InserirProducaoFalhaEtiqueta()
+{
+    TQuery &q = *Q_InsereProducao_Automatica;
+    bindErroComum(NovoIdProducaoAutomatica());
+    q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
+    q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(true));
+    q.ExecSQL();
+}

@@ -1,6 +1,8 @@
 #include "EstacaoTeste.h"
 
 #include "TDatabase.h"
+#include "TF_MensagemPadrao.h"
+#include "TGeraEtiquetaTesteira.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 #include "TThreadLeitura.h"
@@ -40,6 +42,27 @@ EstacaoTeste::EstacaoTeste(const QString &suite)
     m_porta = portaLivre();
     admin(QStringLiteral("update orvex_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 10")
               .arg(m_porta));
+    // Box labels: a small template printed on a raw port the test listens on.
+    m_impressora.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_impressora, &QTcpServer::newConnection, &m_impressora, [this] {
+        while (QTcpSocket *c = m_impressora.nextPendingConnection()) {
+            const int indice = m_rotulos.size();
+            m_rotulos << QByteArray();
+            QObject::connect(c, &QTcpSocket::readyRead, c, [this, c, indice] { m_rotulos[indice] += c->readAll(); });
+            QObject::connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+        }
+    });
+    admin(QStringLiteral(
+              "update orvex_ven.layout_exp set novo_layout = 1,"
+              " layout_etiqueta = '^XA^FO20,20^FD<<CAIXA>>|<<PRODUTO>>|<<PESO>>^FS^XZ',"
+              " sql = 'select cast(:NUMERO_CAIXA as varchar) caixa, cast(:CODIGO_PRODUTO as varchar) produto,"
+              " to_char(cast(:PESO as numeric), ''FM990.000'') peso from dual' where id_layout_exp = 1;"
+              " update orvex_mat.material set id_layout_exp = 1;"
+              " update orvex_pcp.item_tabela_pcp set id_layout_exp = 1;"
+              " update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:%1', resolucao_impressora_zebra = '1'")
+              .arg(m_impressora.serverPort()));
+    MensagemPadraoTeste::substituir([this](const MensagemPadrao &m) { m_mensagens << m.texto; });
+    SomErro::substituir([](const QString &) { return true; }, [] {});
     m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
     m_db->Adopt(m_banco->novaSessao());
     ajustarSessao(QStringLiteral("datestyle"), QStringLiteral("ISO, DMY"));
@@ -53,6 +76,9 @@ EstacaoTeste::~EstacaoTeste()
         delete m_janela;
     }
     ThreadLeituraAtual = nullptr;
+    TGeraEtiquetaTesteira::AguardarTodas(10000);
+    MensagemPadraoTeste::substituir(nullptr);
+    SomErro::substituir(nullptr, nullptr);
     m_db.reset();
 }
 

@@ -4,7 +4,10 @@
 // plays the conveyor controller through a real socket and reads the rows the station wrote.
 #include "BancoTeste.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
 
@@ -47,6 +50,12 @@ public:
     // '000000123' + '0000001001' + 'R1' + '012' + '%' + '15500g'
     static QString leitura(const QString &produto, qint64 preEtiqueta, int pecas, qint64 gramas);
 
+    // The station's label printer: a raw port on loopback keeping what each connection sent.
+    QList<QByteArray> rotulos() const { return m_rotulos; }
+    quint16 portaImpressora() const { return m_impressora.serverPort(); }
+    // The label thread's messages to the operator, recorded instead of shown.
+    QStringList mensagens() const { return m_mensagens; }
+
 private:
     std::unique_ptr<BancoTeste> m_banco;
     std::unique_ptr<TDatabase> m_db;
@@ -54,5 +63,8 @@ private:
     QTcpSocket m_controlador;
     quint16 m_porta = 0;
     QByteArray m_respostaBruta;
+    QTcpServer m_impressora;
+    QList<QByteArray> m_rotulos;
+    QStringList m_mensagens;
     PGconn *m_leitura = nullptr; // the test's own session for reading rows
 };

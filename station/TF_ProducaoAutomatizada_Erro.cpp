@@ -1,0 +1,34 @@
+// The error label the reading thread asks for after a refused reading.
+#include "TF_ProducaoAutomatizada.h"
+
+#include "Rotinas.h"
+#include "TEtiqueta.h"
+#include "TGeraEtiquetaTesteira.h"
+
+bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
+                                            double idLayoutErro)
+{
+    try {
+        TEtiqueta etiqueta;
+        etiqueta.imprimeTesteira = true;
+        etiqueta.geraLoteEntrada = etiqueta.validaTesteira = etiqueta.atualizaPrateleira = false;
+        etiqueta.validaPeso = etiqueta.validaPcPrdRastreabilidade = false;
+        etiqueta.atualizaLoteAbate = 0;
+        etiqueta.portaImpressora = Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString().trimmed();
+        etiqueta.idLayoutImpressao = idLayoutErro;
+        etiqueta.idLayoutImpressaoSecundaria = 0;
+        etiqueta.codigoEmpresa = RetornaEmpresa();
+        etiqueta.idIdioma = idioma != 0 ? idioma : 14;
+        etiqueta.qtdEtiquetas = quantidade;
+        etiqueta.usaSpoolImpressora = true;
+        etiqueta.numeroCaixa = numeroCaixa;
+        etiqueta.dataBaseName = QStringLiteral("data_base");
+        etiqueta.nomeTerminal = m_nomeEstacaoFixo;
+        const std::shared_ptr<EstadoEtiqueta> estado = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        while (!estado->AguardarTermino(1000)) {
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,220 @@
+// The box label of a recorded box: the request filled from the reading, the order and the
+// product, the layout chosen, and the label thread waited for.
+#include "TThreadLeitura.h"
+
+#include "Excecao.h"
+#include "FormatoLocal.h"
+#include "MensagensErro.h"
+#include "Rotinas.h"
+#include "TEtiqueta.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TGeraEtiquetaTesteira.h"
+#include "TQuery.h"
+
+#include <cmath>
+
+using namespace MensagensErro;
+
+namespace {
+
+// Three decimals, halves away from zero; the value is first cut to six decimals so a binary
+// 0.0625 still counts as the half it was typed as.
+double arredondarTara(double valor)
+{
+    const double milesimos = std::round(valor * 1e6) / 1e3;
+    return std::round(milesimos) / 1e3;
+}
+
+QVariant campoOuNulo(const TQuery &q, const char *nome)
+{
+    const QString coluna = QString::fromLatin1(nome);
+    if (!q.TemCampo(coluna))
+        return {};
+    const TField f = q.FieldByName(coluna);
+    return f.IsNull() ? QVariant() : f.AsVariant();
+}
+
+} // namespace
+
+double TThreadLeitura::TaraDaEtiqueta(double tara, double carretilha, double gancheira, double agregado,
+                                      double taraAgregadaValor)
+{
+    const auto R = arredondarTara;
+    return R(R(R(R(tara) - R(carretilha)) - R(gancheira)) - R(agregado)) + R(taraAgregadaValor);
+}
+
+void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroCaixa)
+{
+    if (FCodigoProduto.trimmed().isEmpty())
+        return;
+    try {
+        const TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
+        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
+        while (!v_gera_etiqueta->AguardarTermino(1000)) {
+        }
+        if (v_gera_etiqueta->erro())
+            throw Excecao(v_gera_etiqueta->mensagemErro());
+        if (!v_gera_etiqueta->resultado().retornoValidacaoTesteira)
+            throw Excecao(QStringLiteral("Etiqueta não impressa"));
+    } catch (const std::exception &) {
+        vERRO = ERROR_9992;
+        try {
+            InserirProducaoFalhaEtiqueta();
+        } catch (const std::exception &) {
+            // the error path writes its own row for this box as well
+        }
+    }
+}
+
+TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString &numeroCaixa)
+{
+    TF_ProducaoAutomatizada &janela = *m_janela;
+    const TQuery &d = *Q_DetalhesProduto;
+    const FormatoLocal &formato = FormatoLocal::atual();
+    TEtiqueta e;
+    e.geraLoteEntrada = false;
+    e.validaTesteira = false;
+    e.imprimeTesteira = true;
+    e.usaSpoolImpressora = false;
+    e.atualizaPrateleira = false;
+    e.validaPeso = e.validaTara = e.validaPesoMinimoMaximo = false;
+    validaPesoMinimoMaximo = false;
+    e.validaQtdMinima = e.validaQtdMaxima = false;
+    e.qtdEtiquetas = quantidade;
+    e.numeroCaixa = numeroCaixa;
+    e.codigoProduto = d.FieldByName(QStringLiteral("codigo_produto")).AsString();
+    e.sequencialProduto = d.FieldByName(QStringLiteral("sequencial_produto")).AsFloat();
+    e.idOrdemVenda = campoOuNulo(d, "ID_ORDEM_VENDA");
+    e.idTabelaPcp = campoOuNulo(d, "ID_TABELA_PCP");
+    e.idItemTabelaPcp = campoOuNulo(d, "ID_ITEM_TABELA_PCP");
+    e.idLinhaProducao = vLinhaProducao;
+    e.qtdPC = 0;
+    e.validaPcPrdRastreabilidade = utilizaControlePC;
+    e.nomeTerminal = vNomeEstacao;
+    e.imprimeCodigoFabricaCodBar = Q_Parametros->FieldByName(QStringLiteral("imprime_empresa")).AsFloat() == 1;
+    e.codigoFabricaCodBar = Q_LinhaProducao->FieldByName(QStringLiteral("codigo_fabrica")).AsString();
+    DatasDaEtiqueta(e);
+    e.OrdemProducaoGenerica = generica == 0;
+    e.utilizaRendimento = utiliza_rendimento.toDouble() == 1;
+    e.origemProcessoLinha = v_origem;
+    e.operacaoProcessoTela = Operacao;
+    e.numeroLote = formato.StrToFloatDef(numero_lote, 0);
+    e.idParametroLote = parametro_lote;
+    e.pesoLiquido = Peso_Gravar;
+    e.pesoPadraoReal = vPesoPadraoReal;
+    e.pesoBruto = Peso_Gravar + taraAgregada;
+    e.pesoMinimo = peso_minimo;
+    e.pesoMaximo = peso_maximo;
+    e.qtdPcMinima = int(d.FieldByName(QStringLiteral("qtd_minima_pecas")).AsInteger());
+    e.qtdPcMaxima = int(d.FieldByName(QStringLiteral("qtd_maxima_pecas")).AsInteger());
+    e.unidadeMedidaProduto = d.FieldByName(QStringLiteral("tipo_unidade_medida")).AsString();
+    e.taraEmbalagem = tara_embalagem;
+    e.taraCaixa = peso_embalagem_externa;
+    e.tara = TaraDaEtiqueta(p_tara, p_pesoCarretilha, p_pesoGancheira, peso_embalagem_agregado, taraAgregada);
+    e.idIdioma = idioma != 0 ? idioma : idioma_padrao;
+    e.idLayoutImpressao = BuscaLayoutImpressao();
+    e.portaImpressora = janela.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    MovimentoDaEtiqueta(e);
+    e.idProcesso = vIdProcessoSelecionado;
+    e.agruparProcesso = vAgruparProcesso;
+    e.utilizaProcessoProducao = vProcessosIrmaos > 1;
+    return e;
+}
+
+void TThreadLeitura::DatasDaEtiqueta(TEtiqueta &e)
+{
+    const TQuery &d = *Q_DetalhesProduto;
+    const bool reprocessoOuT = Operacao == QLatin1String("RE") || Origem == QLatin1String("T");
+    e.dataProducao = TDateTime::deQDateTime(data_producao.toDateTime());
+    e.dataImpressa = p_data;
+    const double diasValidade = d.FieldByName(QStringLiteral("dias_validade")).AsFloat();
+    if (reprocessoOuT) {
+        e.dataValidade = p_data + diasValidade;
+    } else if (!d.FieldByName(QStringLiteral("data_validade")).IsNull()) {
+        e.dataValidade = d.FieldByName(QStringLiteral("data_validade")).AsDateTime();
+    } else if (diasValidade > 0) {
+        e.dataValidade = p_data + diasValidade;
+    } else {
+        const QVariant doProduto = RetornaValorCampo(QStringLiteral("ORVEX_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
+                                                     QStringLiteral("CODIGO_PRODUTO"),
+                                                     d.FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsVariant());
+        bool ok = false;
+        const double dias = doProduto.toDouble(&ok);
+        if (!ok || doProduto.isNull())
+            throw Excecao(QStringLiteral("Produto sem dias de validade"));
+        e.dataValidade = p_data + dias;
+    }
+    const TField abate = d.FieldByName(QStringLiteral("data_abate"));
+    e.dataAbate = !reprocessoOuT && !abate.IsNull() ? abate.AsVariant() : QVariant();
+    const double congelamento = d.FieldByName(QStringLiteral("dias_congelamento")).AsFloat();
+    e.dataCongelamento =
+        !reprocessoOuT && congelamento > 0 ? QVariant((p_data + congelamento).paraQDateTime()) : QVariant();
+    e.sexo = !reprocessoOuT ? QVariant(d.FieldByName(QStringLiteral("sexo")).AsString()) : QVariant();
+}
+
+void TThreadLeitura::MovimentoDaEtiqueta(TEtiqueta &e)
+{
+    const TQuery &p = *Q_Parametros;
+    e.codigoSif = p.FieldByName(QStringLiteral("sif")).AsString();
+    e.tipoEmbalagem = 1;
+    e.tipoMovimento = tipo_movimento;
+    e.producao = producao ? 1 : 0;
+    e.reimpressao = reimpressao ? 1 : 0;
+    e.reprocessamento = reprocessa ? 1 : 0;
+    e.reclassificacao = reclassifica ? 1 : 0;
+    e.idLoteAnteriorRep = QVariant();
+    if (v_especieReprocessamento.isEmpty())
+        v_especieReprocessamento = QStringLiteral("REP");
+    if (v_especieReclassificacao.isEmpty())
+        v_especieReclassificacao = QStringLiteral("RCL");
+    if (reprocessa || operacao_lote == QLatin1String("RP")) {
+        e.especieMovimento = v_especieReprocessamento;
+        if (!p.FieldByName(QStringLiteral("REPROCESSAMENTO")).IsNull())
+            e.tipoMovimento = p.FieldByName(QStringLiteral("REPROCESSAMENTO")).AsFloat();
+    } else if (reclassifica || operacao_lote == QLatin1String("RC")) {
+        e.especieMovimento = v_especieReclassificacao;
+        if (!p.FieldByName(QStringLiteral("RECLASSIFICACAO")).IsNull())
+            e.tipoMovimento = p.FieldByName(QStringLiteral("RECLASSIFICACAO")).AsFloat();
+    } else {
+        e.especieMovimento = v_especieMovimento;
+    }
+}
+
+double TThreadLeitura::BuscaLayoutImpressao()
+{
+    if (!layout_padrao)
+        return layout_impressao;
+    const bool detalhes = Q_DetalhesProduto->Active();
+    const QString codigo = detalhes ? Q_DetalhesProduto->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString()
+                                    : FCodigoProduto;
+    bool daOrdem = false;
+    if (Operacao != QLatin1String("RE")) {
+        const bool reprocesso = Q_Parametros->FieldByName(QStringLiteral("informar_layout_reprocesso")).AsFloat() == 1
+            && Operacao == QLatin1String("RP");
+        Q_Layout_Ordem->Close();
+        Q_Layout_Ordem->ParamByName(QStringLiteral("layout_reprocesso"))
+            .AsString(reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
+        if (detalhes) {
+            Q_Layout_Ordem->ParamByName(QStringLiteral("codigo_produto")).AsString(codigo);
+            Q_Layout_Ordem->ParamByName(QStringLiteral("id_tabela_pcp"))
+                .AsFloat(Q_DetalhesProduto->FieldByName(QStringLiteral("id_tabela_pcp")).AsFloat());
+        } else {
+            Q_Layout_Ordem->ParamByName(QStringLiteral("codigo_produto")).Clear();
+            Q_Layout_Ordem->ParamByName(QStringLiteral("id_tabela_pcp")).Clear();
+        }
+        Q_Layout_Ordem->Open();
+        // An item without a layout of its own prints with its material's.
+        daOrdem = !Q_Layout_Ordem->IsEmpty() && !Q_Layout_Ordem->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).IsNull();
+    }
+    if (daOrdem)
+        return Q_Layout_Ordem->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
+    Q_Layout->Close();
+    Q_Layout->ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(codigo);
+    Q_Layout->Open();
+    const TField ativo = Q_Layout->FieldByName(QStringLiteral("ATIVO"));
+    if (!ativo.IsNull() && ativo.AsFloat() == 0)
+        return 0;
+    return Q_Layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
+}
