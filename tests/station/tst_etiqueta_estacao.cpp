@@ -1,0 +1,116 @@
+// The station's labels: the box label with the box's values on the printer, a label that cannot
+// be printed (ERROR_9992 with its rows and both replies), the error label of a refused reading,
+// and the label's tare rounding.
+#include "EstacaoTeste.h"
+#include "MensagensErro.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TThreadLeitura.h"
+
+#include <QtTest>
+
+using namespace MensagensErro;
+
+namespace {
+const QString kOk = QStringLiteral("200: Transação OK");
+}
+
+class TstEtiquetaEstacao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EstacaoTeste> m_estacao;
+    int m_caso = 0;
+
+    EstacaoTeste &e() { return *m_estacao; }
+
+private slots:
+    void init() { m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("etqestacao%1").arg(++m_caso)); }
+    void cleanup() { m_estacao.reset(); }
+
+    void rotuloDaCaixaNaImpressora()
+    {
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QVERIFY(QTest::qWaitFor([&] { return e().rotulos().size() == 1 && e().rotulos().first().endsWith("^XZ\r\n"); },
+                                3000));
+        QCOMPARE(e().rotulos().first(), QByteArray("^XA^FO20,20^FD00000001007|123|15.000^FS^XZ\r\n"));
+        QVERIFY(e().mensagens().isEmpty());
+    }
+
+    void rotuloQueNaoImprime_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::newRow("impressora recusa a conexão")
+            << "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:1'";
+        QTest::newRow("layout 0 chega à thread de etiqueta")
+            << "update orvex_mat.material set id_layout_exp = null; update orvex_pcp.item_tabela_pcp set id_layout_exp = null";
+    }
+
+    // The box and its success row stay; the label's own row and the error path's row follow, and
+    // the controller hears both replies.
+    void rotuloQueNaoImprime()
+    {
+        QFETCH(QString, preparo);
+        e().admin(preparo);
+        QVERIFY(e().iniciar());
+        const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(leitura, 10000), kOk + "400: " + ERROR_9992);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("1"));
+        QCOMPARE(e().valor("select string_agg(coalesce(mensagem_erro, '-') || '/' || coalesce(id_lote_entrada::text, '-')"
+                           " || '/' || coalesce(id_tabela_pcp::text, '-') || '/' || string_plc, ' # '"
+                           " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada/1/100/" + leitura + " # " + ERROR_9992 + "/1/100/" + leitura + " # " + ERROR_9992
+                     + "/1/100/" + leitura);
+        QVERIFY(!e().mensagens().isEmpty()); // the label thread told the operator why
+    }
+
+    void etiquetaDeErro_data()
+    {
+        QTest::addColumn<int>("imprime");
+        QTest::addColumn<int>("rotulos");
+        QTest::newRow("linha imprime etiqueta de erro") << 1 << 1;
+        QTest::newRow("linha sem etiqueta de erro") << 0 << 0;
+    }
+
+    void etiquetaDeErro()
+    {
+        QFETCH(int, imprime);
+        QFETCH(int, rotulos);
+        e().admin(QString("update orvex_pcp.linha_producao set imprime_etiqueta_erro = %1,"
+                          " id_layout_pre_etq_erro = 2 where id_linha_producao = 10;"
+                          " insert into orvex_ven.layout_exp (id_layout_exp, descricao, novo_layout, layout_etiqueta, sql)"
+                          " values (2, 'Erro', 1, '^XA^FDERRO <<CAIXA>>^FS^XZ',"
+                          " 'select cast(:NUMERO_CAIXA as varchar) caixa from dual')"
+                          " on conflict (id_layout_exp) do update set novo_layout = 1,"
+                          " layout_etiqueta = excluded.layout_etiqueta, sql = excluded.sql")
+                      .arg(imprime));
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 99500)), "400: " + ERROR_0009);
+        QTest::qWait(300);
+        QCOMPARE(e().rotulos().size(), rotulos);
+        if (rotulos) {
+            const QString id = e().valor("select max(id_producao_automatica) from orvex_pcp.producao_automatica");
+            QCOMPARE(e().rotulos().first(), QByteArray("^XA^FDERRO ") + id.toLatin1() + "^FS^XZ\r\n");
+        }
+        QCOMPARE(e().valor("select mensagem_erro from orvex_pcp.producao_automatica"), ERROR_0009);
+    }
+
+    void taraDaEtiqueta_data()
+    {
+        QTest::addColumn<QList<double>>("partes"); // tara, carretilha, gancheira, agregado, tara agregada
+        QTest::addColumn<double>("tara");
+        QTest::newRow("meio vai para longe do zero") << QList<double>{0.0625, 0, 0, 0, 0} << 0.063;
+        QTest::newRow("negativo também") << QList<double>{0, 0.0625, 0, 0, 0} << -0.063;
+        QTest::newRow("cada parte arredondada") << QList<double>{2.0004, 0.5004, 0.2004, 0.1004, 0.3004} << 1.5;
+        QTest::newRow("tara agregada somada") << QList<double>{1.25, 0, 0, 0.05, 0.5} << 1.7;
+    }
+
+    void taraDaEtiqueta()
+    {
+        QFETCH(QList<double>, partes);
+        QFETCH(double, tara);
+        QCOMPARE(TThreadLeitura::TaraDaEtiqueta(partes[0], partes[1], partes[2], partes[3], partes[4]), tara);
+    }
+};
+
+QTEST_MAIN(TstEtiquetaEstacao)
+#include "tst_etiqueta_estacao.moc"
