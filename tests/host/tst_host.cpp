@@ -109,11 +109,16 @@ private slots:
             porta = livre.serverPort();
         }
         m_banco->admin(QString("update orvex_pcp.linha_producao set port_automatizacao = %1").arg(porta));
+        // The box label goes to a file, the simplest printer there is.
+        QTemporaryDir impressora;
+        m_banco->admin(QString("update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'")
+                           .arg(impressora.filePath("zebra.prn")));
 
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+        env.insert("ClientName", "ESTACAO01"); // the demo's equipment row, with its printer
         host.setProcessEnvironment(env);
         host.start(ORVEX_HOST_PATH, {"--conninfo", m_banco->conninfo(), "--linha", "10", "--iniciar", "--log-stdout",
                                      "--quit-after", "5000"});
@@ -137,6 +142,9 @@ private slots:
         QVERIFY2(saida.contains("Valor Retorno GetValue(PLC) valido: " + QString::fromLatin1(leitura)), qPrintable(saida));
         QVERIFY(saida.contains("Producao Automatizada Gerado"));
         QVERIFY(saida.contains("Finalizando Processo"));
+        QFile rotulo(impressora.filePath("zebra.prn"));
+        QVERIFY(rotulo.open(QIODevice::ReadOnly));
+        QVERIFY(rotulo.readAll().contains("^XA"));
     }
 
     void linhaInexistente()

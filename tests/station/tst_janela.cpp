@@ -182,7 +182,9 @@ private slots:
             "Fim procedure BuscaProduto - CodigoProduto: 123", "Inicio Processo se utiliza exportação EUA",
             "Fim Processo se utiliza exportação EUA", "Gerando Numero Caixa", "Gerado Numero Caixa:00000001007",
             "Gerando Lote Entrada", "Lote Entrada Gerado", "Gerando Producao Automatizada",
-            "Producao Automatizada Gerado", "Entrando na Rotina Impressão", "Saiu da Rotina Impressão",
+            "Producao Automatizada Gerado", "Entrando na Rotina Impressão",
+            "Inicio TGeraEtiquetaTesteira.CriarEtq(etq)", "Fim TGeraEtiquetaTesteira.CriarEtq(etq)",
+            "Saiu da Rotina Impressão",
             "Refresh Atualiza Tela", "ZeraVariaveisThread"};
         QCOMPARE(textos.mid(0, esperado.size()), esperado);
         const QStringList erro{"FNumeroCaixa: 0000009999", "Inicio Processo se utiliza exportação EUA",
