@@ -2,45 +2,149 @@
 # README command one: the station on the built-in demo database.
 # With a display the station window opens for a person to use (pick "Linha Torfresma 1",
 # press Iniciar, then run build/bin/orvex-sim-torfresma --port 47010 --file sim/leituras-demo.txt).
-# Without one it runs the demo scenario offscreen: the station starts on the Torfresma line,
-# the controller simulator sends good and bad readings, the log and the replies are printed,
-# a screenshot is saved and everything stops by itself.
+# Without one it runs three demo stations offscreen, one after the other, and stops by itself:
+#   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
+#      goes to the label printer simulator and is turned into a picture;
+#   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
+#   3. an Aplipack line whose server the station connects to.
+# Each run prints the station's monitor log and the rows written, and saves a screenshot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" >/dev/null
 pgenv=$("$root/scripts/db.sh" start)
 eval "$pgenv"
-host_pid=
+pids=()
 cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  # Newest first, so a device's program ends before the pseudo-terminal it writes to.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   "$root/scripts/db.sh" stop
 }
 trap cleanup EXIT
-mkdir -p "$root/out"
+out="$root/out"
+mkdir -p "$out"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 # The demo's equipment row belongs to this station name.
 export ClientName=ESTACAO01
 bin="$root/build/bin"
+sql() { psql -X -q -v ON_ERROR_STOP=1 "$@"; }
+# Labels go to the printer simulator on a loopback raw port, as to a Zebra's port 9100.
+sql -U postgres -c "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:47011'" >/dev/null
+
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+  "$bin/orvex-sim-impressora" --porta 47011 --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
+  pids+=($!)
   "$bin/orvex-host" "$@"
   exit
 fi
-# A screen the size of a line workstation's, so the whole grid shows in the picture.
-QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-demo.json" "$bin/orvex-host" --linha 10 --iniciar --log-stdout \
-  --screenshot "$root/out/station.png" --quit-after 9000 "$@" > "$root/out/station.log" 2>&1 &
-host_pid=$!
-echo "== controller simulator (line 10, port 47010) =="
+
+# A screen the size of a line workstation's, so the whole grid shows in the pictures.
+export QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-demo.json"
+
+# Runs the host on one line in the background; its log goes to out/<name>.log.
+estacao() {
+  local nome=$1 linha=$2 duracao=$3
+  shift 3
+  "$bin/orvex-host" --linha "$linha" --iniciar --log-stdout --screenshot "$out/$nome.png" \
+    --quit-after "$duracao" "$@" >"$out/$nome.log" 2>&1 &
+  host_pid=$!
+  pids+=("$host_pid")
+}
+
+linhas_gravadas() {
+  sql -c "select id_producao_automatica id, id_linha_producao linha, id_pre_etiqueta pre_etiqueta,
+                 string_plc leitura, mensagem_erro mensagem
+            from orvex_pcp.producao_automatica where id_producao_automatica > $1 order by 1" \
+      -c "select id_lote_entrada, numero_caixa, peso, tara_total tara, quantidade pecas, id_tabela_pcp op
+            from orvex_pcp.lote_entrada where id_lote_entrada > $2 order by 1"
+}
+marca() {
+  sql -At -c "select coalesce(max(id_producao_automatica), 0) from orvex_pcp.producao_automatica"
+}
+marca_caixa() {
+  sql -At -c "select coalesce(max(id_lote_entrada), 0) from orvex_pcp.lote_entrada"
+}
+
+echo "== 1. Torfresma line 10: controller simulator on port 47010, labels to the printer on 47011 =="
+rm -rf "$out/rotulos"
+"$bin/orvex-sim-impressora" --porta 47011 --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
+impressora_pid=$!
+pids+=("$impressora_pid")
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao torfresma 10 9000 "$@"
 "$bin/orvex-sim-torfresma" --port 47010 --connect-timeout 8000 --file "$root/sim/leituras-demo.txt"
 wait "$host_pid"
-status=$?
-host_pid=
-echo "== station monitor log =="
-cat "$root/out/station.log"
-echo "== rows written =="
-psql -X -q -c "select id_producao_automatica id, id_pre_etiqueta pre_etiqueta, mensagem_erro mensagem
-                 from orvex_pcp.producao_automatica order by 1" \
-     -c "select id_lote_entrada, numero_caixa, peso, tara_total tara, quantidade pecas, id_tabela_pcp op
-                 from orvex_pcp.lote_entrada order by 1"
-exit $status
+cat "$out/torfresma.log"
+linhas_gravadas "$antes" "$antes_caixa"
+echo "-- label printer --"
+cat "$out/impressora.log"
+
+echo "== 2. The station's own reader (COM2) and scale (COM1) on pseudo-terminals, line TODAS =="
+portas="$out/portas"
+rm -rf "$portas"; mkdir -p "$portas"
+for n in 1 2; do
+  socat "pty,raw,echo=0,link=$portas/COM$n" "pty,raw,echo=0,link=$portas/COM$n.equipamento" &
+  pids+=($!)
+done
+for _ in $(seq 50); do [ -e "$portas/COM2.equipamento" ] && [ -e "$portas/COM1.equipamento" ] && break; sleep 0.1; done
+printf '[portas_seriais]\nCOM1=%s\nCOM2=%s\n' "$portas/COM1" "$portas/COM2" >"$portas/station.ini"
+export ORVEX_STATION_INI="$portas/station.ini"
+# A one-second weighing window keeps the demo short.
+sql -U postgres -c "update orvex_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 10" >/dev/null
+"$bin/orvex-sim-balanca" --dispositivo "$portas/COM1.equipamento" --intervalo 50 --instavel 2 \
+  --arquivo <(printf '0.000 1500\n15.420 2500\n16.080 2500\n') \
+  --quadro '<STX>{estavel:S|U}T,GS,{peso:8.3}kg<CR>' &
+pids+=($!)
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao serial 0 9000 "$@"
+"$bin/orvex-sim-leitor" --dispositivo "$portas/COM2.equipamento" --atraso 2500 --intervalo 2500 \
+  0000001230000001011R1012% 0000001230000001012R1013% 00000012300000010X
+wait "$host_pid"
+unset ORVEX_STATION_INI
+cat "$out/serial.log"
+linhas_gravadas "$antes" "$antes_caixa"
+
+echo "== 3. Aplipack line 12: the station connects to the supplier's server on port 47012 =="
+sql -U postgres >/dev/null <<'SQL'
+insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, tipo_processo,
+       codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada, fornecedor_esteira_automat,
+       host_automatizacao, port_automatizacao, timeout_pesagem, imprime_etiqueta_erro,
+       desativar_controle_pc_produz, permite_selecionar_op)
+values (12, 1, 'Linha Aplipack 1', 1, 'D', 7, 1, 1, 'Aplipack', '127.0.0.1', 47012, 7000, 0, 0, 0)
+on conflict do nothing;
+insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 12) on conflict do nothing;
+insert into orvex_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, agrupar,
+       imprimir_etiqueta, codigo_almoxarifado, pesagem_entrada, pesagem_saida)
+values (12, 1, 1, 1, 1, 1, 'A', 'M') on conflict do nothing;
+insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, data_programacao,
+       prioridade, situacao, operacao, origem)
+values (110, 'Desossa Aplipack', 1, 12, null, 1, 'A', 'P', 'P') on conflict do nothing;
+insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
+       prioridade_producao, id_processo, quantidade_produzir, tolerancia, tipo_unidade_medida,
+       limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)
+values (210, 110, 1, 'A', 1, 1, 1000, 0, 'P', 10, 30, 1, 20, 0.5) on conflict do nothing;
+insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, sequencial_produto, amostra)
+values (2001, 'A000201', 12, 1, 'N'), (2002, 'A000202', 12, 1, 'N') on conflict do nothing;
+SQL
+"$bin/orvex-sim-aplipack" --porta 47012 --atraso 1500 --intervalo 1000 --espera 1500 \
+  "AAA000201 000123R12 15.31" "AAA000202 000123R11 16.02" "AA NO LEIDO" &
+aplipack_pid=$!
+pids+=("$aplipack_pid")
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao aplipack 12 7000 "$@"
+wait "$host_pid"
+wait "$aplipack_pid" || true
+cat "$out/aplipack.log"
+linhas_gravadas "$antes" "$antes_caixa"
+
+kill "$impressora_pid" 2>/dev/null || true
+wait "$impressora_pid" 2>/dev/null || true
+shopt -s nullglob
+rotulos=("$out"/rotulos/rotulo_*.zpl)
+if [ ${#rotulos[@]} -gt 0 ]; then
+  echo "== box labels rendered from the ZPL the printer received =="
+  node "$root/scripts/render-zpl.js" --largura 100 --altura 70 --dpmm 8 "$out/rotulos" "${rotulos[@]}" \
+    || echo "(the labels stay as ZPL in $out/rotulos)"
+fi
+echo "screenshots: $out/torfresma.png $out/serial.png $out/aplipack.png"
