@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BancadaComum.h"
+
 namespace {
 
 constexpr int kLeituras = 2000;
@@ -38,47 +40,6 @@ constexpr int kEsperaContadoresMs = 11500;
 constexpr int kJanelaOciosaMs = 10000;
 
 const QByteArray kRespostaOk = QByteArrayLiteral("200: Transa\xE7\xE3o OK"); // Windows-1252
-
-[[noreturn]] void falhar(const std::string &causa)
-{
-    throw std::runtime_error(causa);
-}
-
-PGconn *conectar(const std::string &info)
-{
-    PGconn *c = PQconnectdb(info.c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::string erro = PQerrorMessage(c);
-        PQfinish(c);
-        falhar("cannot connect (" + info + "): " + erro);
-    }
-    return c;
-}
-
-void executar(PGconn *c, const std::string &sql)
-{
-    PGresult *r = PQexec(c, sql.c_str());
-    const ExecStatusType s = PQresultStatus(r);
-    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
-        std::string erro = PQresultErrorMessage(r);
-        PQclear(r);
-        falhar("SQL failed: " + erro + " in: " + sql.substr(0, 200));
-    }
-    PQclear(r);
-}
-
-long long numero(PGconn *c, const std::string &sql)
-{
-    PGresult *r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) {
-        std::string erro = PQresultErrorMessage(r);
-        PQclear(r);
-        falhar("SQL failed: " + erro + " in: " + sql);
-    }
-    const long long v = std::atoll(PQgetvalue(r, 0, 0));
-    PQclear(r);
-    return v;
-}
 
 // Read from a session in another database, so reading them adds nothing to what is counted.
 class Contadores {
@@ -111,38 +72,6 @@ private:
     PGconn *m_c;
 };
 
-class BancoPrivado {
-public:
-    explicit BancoPrivado(std::string nome) : m_nome(std::move(nome))
-    {
-        PGconn *c = conectar("user=postgres dbname=postgres options='-c client_min_messages=warning'");
-        try {
-            executar(c, "drop database if exists " + m_nome + " with (force)");
-            executar(c, "create database " + m_nome + " template orvex_template");
-        } catch (...) {
-            PQfinish(c);
-            throw;
-        }
-        PQfinish(c);
-        m_criado = true;
-    }
-    ~BancoPrivado()
-    {
-        if (!m_criado)
-            return;
-        PGconn *c = PQconnectdb("user=postgres dbname=postgres options='-c client_min_messages=warning'");
-        if (PQstatus(c) == CONNECTION_OK)
-            PQclear(PQexec(c, ("drop database if exists " + m_nome + " with (force)").c_str()));
-        PQfinish(c);
-    }
-    const std::string &nome() const { return m_nome; }
-    std::string conninfoEstacao() const { return "user=estacao dbname=" + m_nome; }
-
-private:
-    std::string m_nome;
-    bool m_criado = false;
-};
-
 quint16 portaLivre()
 {
     QTcpServer s;
@@ -153,28 +82,11 @@ quint16 portaLivre()
 
 void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpressora)
 {
-    // The template is only rebuilt when the cluster starts, so it can lag behind erp/; the
-    // schema scripts are idempotent and bring the copy up to the source tree first.
-    const QDir erp(QStringLiteral(ORVEX_SOURCE_DIR "/erp"));
-    QStringList scripts = erp.entryList({QStringLiteral("[0-9]*.sql")}, QDir::Files, QDir::Name);
-    scripts << QStringLiteral("demo.sql");
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
     try {
-        PQsetClientEncoding(c, "UTF8");
-        for (const QString &nome : std::as_const(scripts)) {
-            QFile f(erp.filePath(nome));
-            if (!f.open(QIODevice::ReadOnly))
-                falhar("cannot read " + f.fileName().toStdString());
-            executar(c, f.readAll().toStdString());
-        }
-        const auto faixa = [](qint64 primeira, int n) {
-            return std::to_string(primeira) + ", " + std::to_string(primeira + n - 1);
-        };
-        for (const auto &[primeira, n] : {std::pair{kPrimeiraPreEtiquetaAquecimento, kAquecimento},
-                                          std::pair{kPrimeiraPreEtiqueta, kLeituras}})
-            executar(c, "insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto,"
-                        " amostra, amostra_automatica) select n, " + std::to_string(kLinha) +
-                            ", 1, 'N', 0 from generate_series(" + faixa(primeira, n) + ") n");
+        aplicarEsquemaEDemo(c, ORVEX_SOURCE_DIR "/erp");
+        inserirPreEtiquetas(c, kPrimeiraPreEtiquetaAquecimento, kAquecimento, kLinha);
+        inserirPreEtiquetas(c, kPrimeiraPreEtiqueta, kLeituras, kLinha);
         // The demo order item would close after about 60 boxes and every later box would fail.
         executar(c, "update orvex_pcp.item_tabela_pcp set quantidade_produzir = 1e9 where id_item_tabela_pcp = 200");
         executar(c, "update orvex_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
@@ -190,21 +102,6 @@ void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpres
         throw;
     }
     PQfinish(c);
-}
-
-// utime + stime of every thread of the process, in seconds.
-double cpuSegundos(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        falhar("cannot read /proc/" + std::to_string(pid) + "/stat");
-    const QByteArray linha = f.readAll();
-    // The command name may hold spaces; the fields are counted from after its closing ')'.
-    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-    if (campos.size() < 13)
-        falhar("unexpected /proc/<pid>/stat layout");
-    const double ticks = campos[11].toDouble() + campos[12].toDouble(); // fields 14 and 15
-    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 class Controlador {

@@ -1,0 +1,113 @@
+#include "BancadaComum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+const std::string kAdministrador = "user=postgres dbname=postgres options='-c client_min_messages=warning'";
+}
+
+void falhar(const std::string &causa)
+{
+    throw std::runtime_error(causa);
+}
+
+PGconn *conectar(const std::string &info)
+{
+    PGconn *c = PQconnectdb(info.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::string erro = PQerrorMessage(c);
+        PQfinish(c);
+        falhar("cannot connect (" + info + "): " + erro);
+    }
+    return c;
+}
+
+void executar(PGconn *c, const std::string &sql)
+{
+    PGresult *r = PQexec(c, sql.c_str());
+    const ExecStatusType s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+        std::string erro = PQresultErrorMessage(r);
+        PQclear(r);
+        falhar("SQL failed: " + erro + " in: " + sql.substr(0, 200));
+    }
+    PQclear(r);
+}
+
+long long numero(PGconn *c, const std::string &sql)
+{
+    PGresult *r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) {
+        std::string erro = PQresultErrorMessage(r);
+        PQclear(r);
+        falhar("SQL failed: " + erro + " in: " + sql);
+    }
+    const long long v = std::atoll(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return v;
+}
+
+BancoPrivado::BancoPrivado(std::string nome) : m_nome(std::move(nome))
+{
+    PGconn *c = conectar(kAdministrador);
+    try {
+        executar(c, "drop database if exists " + m_nome + " with (force)");
+        executar(c, "create database " + m_nome + " template orvex_template");
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    PQfinish(c);
+    m_criado = true;
+}
+
+BancoPrivado::~BancoPrivado()
+{
+    if (!m_criado)
+        return;
+    PGconn *c = PQconnectdb(kAdministrador.c_str());
+    if (PQstatus(c) == CONNECTION_OK)
+        PQclear(PQexec(c, ("drop database if exists " + m_nome + " with (force)").c_str()));
+    PQfinish(c);
+}
+
+void aplicarEsquemaEDemo(PGconn *c, const char *pastaErp)
+{
+    const QDir erp(QString::fromUtf8(pastaErp));
+    QStringList scripts = erp.entryList({QStringLiteral("[0-9]*.sql")}, QDir::Files, QDir::Name);
+    scripts << QStringLiteral("demo.sql");
+    PQsetClientEncoding(c, "UTF8");
+    for (const QString &nome : std::as_const(scripts)) {
+        QFile f(erp.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            falhar("cannot read " + f.fileName().toStdString());
+        executar(c, f.readAll().toStdString());
+    }
+}
+
+void inserirPreEtiquetas(PGconn *c, qint64 primeira, int n, int linha)
+{
+    executar(c, "insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto,"
+                " amostra, amostra_automatica) select n, " + std::to_string(linha) +
+                    ", 1, 'N', 0 from generate_series(" + std::to_string(primeira) + ", " +
+                    std::to_string(primeira + n - 1) + ") n");
+}
+
+double cpuSegundos(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        falhar("cannot read /proc/" + std::to_string(pid) + "/stat");
+    const QByteArray linha = f.readAll();
+    // The command name may hold spaces; the fields are counted from after its closing ')'.
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13)
+        falhar("unexpected /proc/<pid>/stat layout");
+    const double ticks = campos[11].toDouble() + campos[12].toDouble(); // fields 14 and 15
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the station benches share: a private copy of the demo database on the project's cluster,
+// plain libpq statements that stop the bench on failure, and the CPU time of a process.
+#include <QtGlobal>
+#include <libpq-fe.h>
+#include <string>
+
+[[noreturn]] void falhar(const std::string &causa);
+PGconn *conectar(const std::string &info);
+void executar(PGconn *c, const std::string &sql);
+long long numero(PGconn *c, const std::string &sql);
+
+// A database made from orvex_template for one run, dropped at the end.
+class BancoPrivado {
+public:
+    explicit BancoPrivado(std::string nome);
+    ~BancoPrivado();
+    BancoPrivado(const BancoPrivado &) = delete;
+    BancoPrivado &operator=(const BancoPrivado &) = delete;
+    const std::string &nome() const { return m_nome; }
+    std::string conninfoEstacao() const { return "user=estacao dbname=" + m_nome; }
+
+private:
+    std::string m_nome;
+    bool m_criado = false;
+};
+
+// The template is only rebuilt when the cluster starts, so it can lag behind erp/; the schema
+// scripts are idempotent and bring the copy up to the source tree, then the demo rows follow.
+void aplicarEsquemaEDemo(PGconn *c, const char *pastaErp);
+// Pre-labels first..first+n-1 of product 1 on a line.
+void inserirPreEtiquetas(PGconn *c, qint64 primeira, int n, int linha);
+// utime + stime of every thread of the process, in seconds.
+double cpuSegundos(qint64 pid);
