@@ -8,6 +8,7 @@
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
 #include "ManipuladorExcecoes.h"
+#include "TGeraEtiquetaTesteira.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
@@ -27,6 +28,9 @@ QApplication *g_aplicacaoPropria = nullptr;
 int g_argc = 1;
 char g_nomePrograma[] = "orvex-station";
 char *g_argv[] = {g_nomePrograma, nullptr};
+
+// How long unloading waits for labels still printing.
+constexpr int kEsperaEtiquetasMs = 10000;
 
 template <typename T>
 void liberar(T *&referencia)
@@ -114,6 +118,9 @@ void abrirProducaoAutomatizada(bool modal)
 
 void finalizar()
 {
+    // A label still printing uses the session and the module's code: it ends before either goes.
+    if (!TGeraEtiquetaTesteira::AguardarTodas(kEsperaEtiquetasMs))
+        qWarning("Etiquetas ainda em impressão ao descarregar o módulo");
     liberar(F_PesquisaGlobal);
     liberar(F_PesquisaGlobal2);
     liberar(F_PesquisaGlobal5);
