@@ -18,9 +18,11 @@ constexpr unsigned kOidFloat8 = 701;
 constexpr unsigned kOidTime = 1083;
 constexpr unsigned kOidTimestampTz = 1184;
 
+// Fifteen significant digits, the precision a double carries for decimal values: a weight
+// worked out as 16.08 - 0.5 is stored as 15.58, not as its binary neighbour 15.579999999999998.
 QByteArray textoNumero(double v)
 {
-    return QByteArray::number(v, 'g', 17);
+    return QByteArray::number(v, 'g', 15);
 }
 
 QDate lerData(const QString &t)

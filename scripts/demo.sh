@@ -93,7 +93,7 @@ export ORVEX_STATION_INI="$portas/station.ini"
 # A one-second weighing window keeps the demo short.
 sql -U postgres -c "update orvex_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 10" >/dev/null
 "$bin/orvex-sim-balanca" --dispositivo "$portas/COM1.equipamento" --intervalo 50 --instavel 2 \
-  --arquivo <(printf '0.000 1500\n15.420 2500\n16.080 2500\n') \
+  --arquivo <(printf '15.420 4000\n16.080 4000\n') \
   --quadro '<STX>{estavel:S|U}T,GS,{peso:8.3}kg<CR>' &
 pids+=($!)
 antes=$(marca); antes_caixa=$(marca_caixa)

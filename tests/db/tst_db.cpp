@@ -70,6 +70,28 @@ private slots:
         QCOMPARE(c.nomes, nomes);
     }
 
+    // A weight worked out in binary reaches the server as the decimal it stands for.
+    void realChegaComoDecimal_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("diferença de pesos") << 16.08 - 0.5 << "15.58";
+        QTest::newRow("soma clássica") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("gramas para quilos") << 15420 / 1000.0 << "15.42";
+        QTest::newRow("negativo") << -(2.675 - 1) << "-1.675";
+    }
+
+    void realChegaComoDecimal()
+    {
+        QFETCH(double, valor);
+        QFETCH(QString, texto);
+        TQuery q;
+        q.SQL << "select cast(cast(:r as numeric) as text) r";
+        q.ParamByName("r").AsFloat(valor);
+        q.Open();
+        QCOMPARE(q.FieldByName("r").AsString(), texto);
+    }
+
     void tiposDeParametro()
     {
         TQuery q;
