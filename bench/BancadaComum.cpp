@@ -1,8 +1,10 @@
 #include "BancadaComum.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -110,4 +112,19 @@ double cpuSegundos(qint64 pid)
         falhar("unexpected /proc/<pid>/stat layout");
     const double ticks = campos[11].toDouble() + campos[12].toDouble(); // fields 14 and 15
     return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+bool ambientePronto(const char *bench, QString *host)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST") || qEnvironmentVariableIsEmpty("PGPORT")) {
+        std::fprintf(stderr, "%s: the PG* environment is not set; point it at the project's cluster:\n"
+                             "  eval \"$(bash scripts/db.sh env)\"\n", bench);
+        return false;
+    }
+    *host = QCoreApplication::applicationDirPath() + QStringLiteral("/orvex-host");
+    if (!QFile::exists(*host)) {
+        std::fprintf(stderr, "%s: %s not found; build the orvex-host target\n", bench, qPrintable(*host));
+        return false;
+    }
+    return true;
 }

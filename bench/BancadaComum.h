@@ -1,6 +1,7 @@
 #pragma once
 // What the station benches share: a private copy of the demo database on the project's cluster,
 // plain libpq statements that stop the bench on failure, and the CPU time of a process.
+#include <QString>
 #include <QtGlobal>
 #include <libpq-fe.h>
 #include <string>
@@ -30,5 +31,7 @@ private:
 void aplicarEsquemaEDemo(PGconn *c, const char *pastaErp);
 // Pre-labels first..first+n-1 of product 1 on a line.
 void inserirPreEtiquetas(PGconn *c, qint64 primeira, int n, int linha);
+// The PG* environment and the host program beside the bench; false with the cause on stderr.
+bool ambientePronto(const char *bench, QString *host);
 // utime + stime of every thread of the process, in seconds.
 double cpuSegundos(qint64 pid);

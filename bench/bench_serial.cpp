@@ -374,16 +374,9 @@ private:
 
 int executarBench()
 {
-    if (qEnvironmentVariableIsEmpty("PGHOST") || qEnvironmentVariableIsEmpty("PGPORT")) {
-        std::fprintf(stderr, "bench_serial: the PG* environment is not set; point it at the project's cluster:\n"
-                             "  eval \"$(bash scripts/db.sh env)\"\n");
+    QString host;
+    if (!ambientePronto("bench_serial", &host))
         return 2;
-    }
-    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/orvex-host");
-    if (!QFile::exists(host)) {
-        std::fprintf(stderr, "bench_serial: %s not found; build the orvex-host target\n", qPrintable(host));
-        return 2;
-    }
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
         std::fprintf(stderr, "bench_serial: socat is not installed\n");
         return 2;

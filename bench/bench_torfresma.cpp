@@ -321,16 +321,9 @@ QByteArray finalDoLog(const QString &caminho)
 
 int executarBench()
 {
-    if (qEnvironmentVariableIsEmpty("PGHOST") || qEnvironmentVariableIsEmpty("PGPORT")) {
-        std::fprintf(stderr, "bench_torfresma: the PG* environment is not set; point it at the project's cluster:\n"
-                             "  eval \"$(bash scripts/db.sh env)\"\n");
+    QString host;
+    if (!ambientePronto("bench_torfresma", &host))
         return 2;
-    }
-    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/orvex-host");
-    if (!QFile::exists(host)) {
-        std::fprintf(stderr, "bench_torfresma: %s not found; build the orvex-host target\n", qPrintable(host));
-        return 2;
-    }
 
     const QString simulador = QCoreApplication::applicationDirPath() + QStringLiteral("/orvex-sim-impressora");
     if (!QFile::exists(simulador)) {

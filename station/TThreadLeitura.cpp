@@ -198,7 +198,7 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa)
     // The cause goes to the log only: the row keeps the reading and the code set so far.
     Monitorar(causa);
     try {
-        InserirProducaoFalhaGeral();
+        InserirProducaoFalha(false);
     } catch (const Excecao &e) {
         Monitorar(e.mensagem());
     } catch (const std::exception &e) {

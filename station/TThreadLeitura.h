@@ -101,6 +101,14 @@ private:
     QString LerAplipack();
     QString MontarLeituraAplipack(const QString &texto);
     QString AguardarTextoFornecedor(int slot);
+    // The pre-label an equipment reading names (by number or by alphanumeric code): its line,
+    // or ERROR_0004.
+    bool BuscarPreEtiquetaDoEquipamento(const QString &condicao, const QString &parametro, const QVariant &valor);
+    // The pre-label's line among the user's active automated lines, or ERROR_0014.
+    bool ValidarLinhaDaPreEtiqueta();
+    void AbrirLinhaProducao(double linha);
+    // A field of the reading that must hold a whole number; anything else ends the thread.
+    static qint64 InteiroDaLeitura(const QString &campo, const QString &nome);
     void ResponderEquipamento(const QString &resposta);
 
     // Order resolution.
@@ -122,7 +130,6 @@ private:
     void DatasDaEtiqueta(struct TEtiqueta &etiqueta);
     void MovimentoDaEtiqueta(struct TEtiqueta &etiqueta);
     double BuscaLayoutImpressao();
-    void InserirProducaoFalhaEtiqueta();
 public:
     // The label's tare: every part rounded to three decimals, halves away from zero.
     static double TaraDaEtiqueta(double tara, double carretilha, double gancheira, double agregado,
@@ -143,7 +150,8 @@ private:
     void InserirLoteEntrada(const QString &numeroCaixa);
     void InserirProducaoSucesso();
     void InserirProducaoErro(double id);
-    void InserirProducaoFalhaGeral();
+    // A row for a reading that ended the thread (no order) or whose label failed (its order).
+    void InserirProducaoFalha(bool comOrdem);
     void bindErroComum(double id);
     QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
     double NovoIdProducaoAutomatica();

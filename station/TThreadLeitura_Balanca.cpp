@@ -56,33 +56,12 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
         vERRO = ERROR_0001;
         return leitor;
     }
-    bool ok = false;
-    const qint64 numero = preEtiqueta.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (pré-etiqueta)").arg(preEtiqueta));
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{QStringLiteral(" select pe.id_pre_etiqueta                           "),
-                             QStringLiteral("      , pe.id_linha_producao                         "),
-                             QStringLiteral("      , pe.amostra                                   "),
-                             QStringLiteral("      , pe.data_coleta_amostra                       "),
-                             QStringLiteral("   from orvex_pcp.pre_Etiqueta pe                    "),
-                             QStringLiteral(" where  pe.id_pre_etiqueta    = :id_pre_etiqueta      ")};
-    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
-    Q_Aux->Open();
-    if (Q_Aux->IsEmpty()) {
-        vERRO = ERROR_0004;
+    const qint64 numero = InteiroDaLeitura(preEtiqueta, QStringLiteral("pré-etiqueta"));
+    if (!BuscarPreEtiquetaDoEquipamento(QStringLiteral(" where  pe.id_pre_etiqueta    = :id_pre_etiqueta      "),
+                                        QStringLiteral("id_pre_etiqueta"), double(numero))
+        || !ValidarLinhaDaPreEtiqueta())
         return leitor;
-    }
-    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
-    Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-    Q_LinhaProducao->Open();
-    if (Q_LinhaProducao->IsEmpty()) {
-        vERRO = ERROR_0014;
-        return leitor;
-    }
     vLimite = Q_LinhaProducao->FieldByName(QStringLiteral("timeout_pesagem")).AsFloat();
-    vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
 
     TPesagemLeitura pesagem;
     pesagem.pesagemAtiva = pesagemAtiva = true;

@@ -13,10 +13,7 @@
 
 using namespace MensagensErro;
 
-namespace {
-
-// A field of the reading that must hold a whole number; anything else ends the thread.
-qint64 inteiroDaLeitura(const QString &campo, const QString &nome)
+qint64 TThreadLeitura::InteiroDaLeitura(const QString &campo, const QString &nome)
 {
     bool ok = false;
     const qint64 valor = campo.trimmed().toLongLong(&ok);
@@ -24,8 +21,6 @@ qint64 inteiroDaLeitura(const QString &campo, const QString &nome)
         throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (%2)").arg(campo, nome));
     return valor;
 }
-
-} // namespace
 
 void TThreadLeitura::ProcessarLeitura()
 {
@@ -36,7 +31,7 @@ void TThreadLeitura::ProcessarLeitura()
     Monitorar(QStringLiteral("Alimento String Anterior: ") + FStringAnterior);
 
     if (vERRO.isEmpty()) {
-        FCodigoProduto = QString::number(inteiroDaLeitura(FRetorno.mid(0, 9), QStringLiteral("produto")));
+        FCodigoProduto = QString::number(InteiroDaLeitura(FRetorno.mid(0, 9), QStringLiteral("produto")));
         if (FCodigoProduto == QLatin1String("0"))
             vERRO = ERROR_0001;
     }
@@ -83,7 +78,7 @@ void TThreadLeitura::ValidarPreEtiqueta()
         QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
         QStringLiteral("   left join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
         QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
-    const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : inteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
+    const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
     Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
     Q_Aux->Open();
     if (Q_Aux->IsEmpty()) {
@@ -98,13 +93,7 @@ void TThreadLeitura::ValidarPreEtiqueta()
     Monitorar(QStringLiteral("vLinhaProducao: ") + formato.FloatToStr(vLinhaProducao));
     Monitorar(QStringLiteral("vEmpresa: ") + formato.FloatToStr(vEmpresaPreEtiqueta));
 
-    Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-    Q_LinhaProducao->Open();
-    if (Q_LinhaProducao->IsEmpty())
-        vERRO = ERROR_0014;
-    else
-        vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    ValidarLinhaDaPreEtiqueta();
     // A box set aside as a sample must be collected first, whatever else is wrong with it.
     if (amostraPendente)
         vERRO = ERROR_0018;
@@ -171,7 +160,7 @@ void TThreadLeitura::BuscarOrdem()
 
 void TThreadLeitura::ValidarLimites()
 {
-    const double pecas = FPecas.trimmed().isEmpty() ? 0 : double(inteiroDaLeitura(FPecas, QStringLiteral("peças")));
+    const double pecas = FPecas.trimmed().isEmpty() ? 0 : double(InteiroDaLeitura(FPecas, QStringLiteral("peças")));
     if (pecas < peca_minima) {
         vERRO = ERROR_0011;
         return;

@@ -164,36 +164,54 @@ QString TThreadLeitura::MontarLeituraAplipack(const QString &t)
         vERRO = ERROR_0001;
         return {};
     }
+    if (!BuscarPreEtiquetaDoEquipamento(QStringLiteral(" where  pe.id_alfa    = :vIdAlfanumerico      "),
+                                        QStringLiteral("vIdAlfanumerico"), codigo))
+        return {};
+    const QString preEtiqueta = Q_Aux->FieldByName(QStringLiteral("id_pre_etiqueta")).AsString();
+    if (!ValidarLinhaDaPreEtiqueta())
+        return {};
+    const qint64 produto = InteiroDaLeitura(t.mid(10, 6), QStringLiteral("produto"));
+    return QString::number(produto).rightJustified(9, QLatin1Char('0'))
+        + preEtiqueta.rightJustified(10, QLatin1Char('0')) + QStringLiteral("R1") + t.mid(16, 3)
+        + QLatin1Char('%') + gramas + QLatin1Char('g');
+}
+
+bool TThreadLeitura::BuscarPreEtiquetaDoEquipamento(const QString &condicao, const QString &parametro,
+                                                    const QVariant &valor)
+{
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select pe.id_pre_etiqueta                           "),
                              QStringLiteral("      , pe.id_linha_producao                         "),
                              QStringLiteral("      , pe.amostra                                   "),
                              QStringLiteral("      , pe.data_coleta_amostra                       "),
                              QStringLiteral("   from orvex_pcp.pre_Etiqueta pe                    "),
-                             QStringLiteral(" where  pe.id_alfa    = :vIdAlfanumerico      ")};
-    Q_Aux->ParamByName(QStringLiteral("vIdAlfanumerico")).AsString(codigo);
+                             condicao};
+    Q_Aux->ParamByName(parametro).setValue(valor);
     Q_Aux->Open();
     if (Q_Aux->IsEmpty()) {
         vERRO = ERROR_0004;
-        return {};
+        return false;
     }
-    const QString preEtiqueta = Q_Aux->FieldByName(QStringLiteral("id_pre_etiqueta")).AsString();
     vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    return true;
+}
+
+void TThreadLeitura::AbrirLinhaProducao(double linha)
+{
     Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(linha);
     Q_LinhaProducao->Open();
+}
+
+bool TThreadLeitura::ValidarLinhaDaPreEtiqueta()
+{
+    AbrirLinhaProducao(vLinhaProducao);
     if (Q_LinhaProducao->IsEmpty()) {
         vERRO = ERROR_0014;
-        return {};
+        return false;
     }
     vImprimiEtiquetaErro = Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
-    bool ok = false;
-    const qint64 produto = t.mid(10, 6).trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Excecao(QStringLiteral("'%1' não é um código de produto válido").arg(t.mid(10, 6)));
-    return QString::number(produto).rightJustified(9, QLatin1Char('0'))
-        + preEtiqueta.rightJustified(10, QLatin1Char('0')) + QStringLiteral("R1") + t.mid(16, 3)
-        + QLatin1Char('%') + gramas + QLatin1Char('g');
+    return true;
 }
 
 void TThreadLeitura::ResponderEquipamento(const QString &resposta)

@@ -61,7 +61,7 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
     } catch (const std::exception &) {
         vERRO = ERROR_9992;
         try {
-            InserirProducaoFalhaEtiqueta();
+            InserirProducaoFalha(true);
         } catch (const std::exception &) {
             // the error path writes its own row for this box as well
         }

@@ -367,24 +367,16 @@ void TThreadLeitura::InserirProducaoErro(double id)
     q.ExecSQL();
 }
 
-void TThreadLeitura::InserirProducaoFalhaGeral()
+void TThreadLeitura::InserirProducaoFalha(bool comOrdem)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(NovoIdProducaoAutomatica());
     q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-    // The failure row names no order: a value left from an earlier row would be wrong here.
-    q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();
-    q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(true));
-    q.ExecSQL();
-}
-
-// The row of a box whose label failed: the box and its success row stay.
-void TThreadLeitura::InserirProducaoFalhaEtiqueta()
-{
-    TQuery &q = *Q_InsereProducao_Automatica;
-    bindErroComum(NovoIdProducaoAutomatica());
-    q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-    q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
+    // A failure row names no order: a value left from an earlier row would be wrong there.
+    if (comOrdem)
+        q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
+    else
+        q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(true));
     q.ExecSQL();
 }

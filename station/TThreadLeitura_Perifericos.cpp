@@ -38,9 +38,7 @@ template <typename T> T *TThreadLeitura::criarLigacao(const ConfiguracaoLigacao 
 void TThreadLeitura::VerificarPerifericos()
 {
     TF_ProducaoAutomatizada &janela = *m_janela;
-    Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaSelecionada);
-    Q_LinhaProducao->Open();
+    AbrirLinhaProducao(vLinhaSelecionada);
     vHabilitado_UE = Q_Parametros->FieldByName(QStringLiteral("Habilitado_UE")).AsFloat() == 1;
     if (vDescricaoLinhaSelecionada == QLatin1String("TODAS") && !janela.Q_ValidaTodasLinhasAplipack.IsEmpty())
         vEsteira = QStringLiteral("Aplipack");
