@@ -487,10 +487,26 @@ create table if not exists orvex_pcp.lote_entrada (
   data_abate                timestamp,
   -- the weighed net when the box was stored at the product's standard weight
   peso_padrao_real          numeric,
-  id_processo               numeric
+  id_processo               numeric,
+  -- a box replaced by reprocessing is marked cancelled; id_lote_anterior names the box replaced
+  cancelado                 numeric(1) default 0,
+  id_lote_anterior          numeric,
+  data_congelamento         timestamp,
+  id_local_producao         numeric,
+  id_pallet                 numeric,
+  agruparprocesso           varchar(1),
+  id_recipiente_industrial  numeric,
+  -- traced origin: the receipt and the traced received item the box was made from; a box
+  -- with id_item_recepcao_produto is the received weight itself
+  id_recepcao_origem        numeric,
+  id_rastreio_origem        numeric,
+  id_item_recepcao_produto  numeric,
+  id_item_lote_devolucao    numeric
 );
 create index if not exists lote_entrada_item on orvex_pcp.lote_entrada (id_item_tabela_pcp);
 create index if not exists lote_entrada_ordem on orvex_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
+create index if not exists lote_entrada_numero_caixa on orvex_pcp.lote_entrada (numero_caixa);
+create index if not exists lote_entrada_rastreio on orvex_pcp.lote_entrada (id_rastreio_origem);
 
 -- The automated station's log: one row per box recorded ('Gerado Lote Entrada', with the
 -- box) and one per failed reading (the error text). string_plc is the reading as received.

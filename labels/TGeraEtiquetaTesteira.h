@@ -4,6 +4,7 @@
 // caller's window. It frees itself when it ends; the caller keeps the shared completion state.
 #include "TEtiqueta.h"
 #include "TLoteAbate.h"
+#include "TRastreioOrigem.h"
 
 #include <QString>
 #include <QThread>
@@ -103,6 +104,7 @@ private:
 
     // Validation and box records.
     void ValidarEtiqueta();
+    TRastreioOrigem RetornaSaldoRastreio(double idRastreioOrigem);
     void GerarLoteEntrada();
     void AtualizarLoteAbate();
     void AtualizarPrateleira();

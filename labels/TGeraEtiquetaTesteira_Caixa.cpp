@@ -12,8 +12,6 @@ QString TGeraEtiquetaTesteira::GerarNumeroCaixaEtiqueta()
 // geraLoteEntrada, atualizaLoteAbate, atualizaPrateleira, seta2ViaImpressa); the station's
 // own box and error labels leave those options off.
 
-void TGeraEtiquetaTesteira::ValidarEtiqueta() {}
-
 void TGeraEtiquetaTesteira::GerarLoteEntrada() {}
 
 void TGeraEtiquetaTesteira::AtualizarLoteAbate() {}
