@@ -25,3 +25,11 @@ public:
 private:
     QString m_sqlState;
 };
+
+// The text the user sees for any exception: the module's own message, else the library's.
+inline QString MensagemDaExcecao(const std::exception &erro)
+{
+    if (const auto *excecao = dynamic_cast<const Excecao *>(&erro))
+        return excecao->mensagem();
+    return QString::fromUtf8(erro.what());
+}

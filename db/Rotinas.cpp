@@ -2,6 +2,7 @@
 
 #include "ConversaoValor.h"
 #include "Excecao.h"
+#include "TDatabase.h"
 #include "TQuery.h"
 
 #include <unistd.h>
@@ -147,6 +148,14 @@ void SetarDataUtilizacaoLayout(const QString &databaseName, double idLayoutExp)
           << QStringLiteral(" from dual ");
     q.ParamByName(QStringLiteral("id_layout_exp")).AsFloat(idLayoutExp);
     q.ExecSQL();
+}
+
+void ConfirmarTransacao(const QString &databaseName)
+{
+    TDatabase *banco = TDatabase::PorNome(databaseName);
+    if (!banco)
+        throw Excecao(QStringLiteral("Banco de dados '%1' não encontrado").arg(databaseName));
+    banco->Commit();
 }
 
 QString RetornaNomeEstacao()

@@ -23,6 +23,8 @@ TDateTime RetornaDataServidor();
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &valor);
 void SetarDataUtilizacaoLayout(const QString &databaseName, double idLayoutExp);
+// Commits what the named connection's session holds open (blocks that end in "commit").
+void ConfirmarTransacao(const QString &databaseName);
 
 QString RetornaNomeEstacao();
 QString HexParaTexto(const QByteArray &texto);

@@ -264,3 +264,18 @@ void TDatabase::ExecutarDireto(const QString &texto)
     if (!res.r || !sucesso(res.r))
         lancarErro(c, res.r);
 }
+
+void TDatabase::Commit()
+{
+    Open();
+    std::lock_guard<std::mutex> g(d->travaComando);
+    PGconn *c = d->conexao.load();
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+    const PGTransactionStatusType estado = PQtransactionStatus(c);
+    if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
+        return;
+    ResultadoPg res(PQexec(c, "commit"));
+    if (!res.r || !sucesso(res.r))
+        lancarErro(c, res.r);
+}

@@ -49,6 +49,9 @@ public:
     std::unique_ptr<Resultado> Executar(const ComandoSql &comando, const std::vector<const TParam *> &params);
     // Text without parameters, not prepared (session commands such as SET ROLE).
     void ExecutarDireto(const QString &texto);
+    // Commits the session's open transaction. Under automatic commit there is none, and nothing
+    // is sent (a bare COMMIT would only earn a warning from the server).
+    void Commit();
 
 private:
     struct Privado;

@@ -49,7 +49,13 @@ create table if not exists orvex_pec.registro_abate (
   codigo_empresa    numeric,
   id_lote_abate     numeric,
   sequencia_abate   numeric,
-  data_abate        timestamp
+  data_abate        timestamp,
+  -- the animal's badge; its first four characters name the animal on the boning line
+  cracha            varchar(20),
+  -- its classification label was printed, and printed again
+  imprimiu          numeric(1) default 0,
+  segunda_via       numeric(1) default 0,
+  usuario_segunda_via varchar(60)
 );
 create index if not exists registro_abate_lote on orvex_pec.registro_abate (id_lote_abate);
 

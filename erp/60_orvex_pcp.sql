@@ -508,6 +508,130 @@ create index if not exists lote_entrada_ordem on orvex_pcp.lote_entrada (id_tabe
 create index if not exists lote_entrada_numero_caixa on orvex_pcp.lote_entrada (numero_caixa);
 create index if not exists lote_entrada_rastreio on orvex_pcp.lote_entrada (id_rastreio_origem);
 
+-- Stock ledger of boxes: every entry into and exit from stock of a box, written by
+-- pkg_conta_corrente_lote_incluir. entrada_saida is 'E' or 'S'; estorno 1 reverses a movement.
+create sequence if not exists orvex_pcp.sq_conta_corrente_lote;
+create table if not exists orvex_pcp.conta_corrente_lote (
+  id_conta_corrente_lote numeric primary key,
+  id_lote_entrada        numeric not null,
+  id_nota_fiscal         numeric,
+  id_item_nota_fiscal    numeric,
+  id_ordem_venda         numeric,
+  id_pallet              numeric,
+  id_requisicao          numeric,
+  sequencial_produto     numeric,
+  codigo_almoxarifado    numeric,
+  numero_caixa           varchar(30),
+  data_movimento         timestamp,
+  peso                   numeric,
+  id_lote_origem         numeric,
+  tipo_movimento         numeric,
+  especie_movimento      varchar(10),
+  observacao             varchar(400),
+  entrada_saida          varchar(1) not null check (entrada_saida in ('E', 'S')),
+  estorno                numeric(1) default 0,
+  data_criacao           timestamp default orvex.sysdate(),
+  usuario_criacao        varchar(60) default session_user
+);
+create index if not exists conta_corrente_lote_caixa on orvex_pcp.conta_corrente_lote (id_lote_entrada, data_criacao);
+
+create or replace function orvex_pcp.pkg_conta_corrente_lote_incluir(
+  p_id_lote_entrada numeric, p_id_nota_fiscal numeric, p_id_item_nota_fiscal numeric,
+  p_id_ordem_venda numeric, p_id_pallet numeric, p_id_requisicao numeric,
+  p_sequencial_produto numeric, p_codigo_almoxarifado numeric, p_numero_caixa varchar,
+  p_data_movimento timestamp, p_peso numeric, p_id_lote_origem numeric, p_tipo_movimento numeric,
+  p_especie_movimento varchar, p_observacao varchar, p_entrada_saida varchar, p_estorno numeric)
+returns numeric language plpgsql as $$
+declare v_id numeric := nextval('orvex_pcp.sq_conta_corrente_lote');
+begin
+  insert into orvex_pcp.conta_corrente_lote
+    (id_conta_corrente_lote, id_lote_entrada, id_nota_fiscal, id_item_nota_fiscal, id_ordem_venda,
+     id_pallet, id_requisicao, sequencial_produto, codigo_almoxarifado, numero_caixa, data_movimento,
+     peso, id_lote_origem, tipo_movimento, especie_movimento, observacao, entrada_saida, estorno)
+  values
+    (v_id, p_id_lote_entrada, p_id_nota_fiscal, p_id_item_nota_fiscal, p_id_ordem_venda,
+     p_id_pallet, p_id_requisicao, p_sequencial_produto, p_codigo_almoxarifado, p_numero_caixa,
+     p_data_movimento, p_peso, p_id_lote_origem, p_tipo_movimento, p_especie_movimento, p_observacao,
+     p_entrada_saida, p_estorno);
+  return v_id;
+end $$;
+
+-- Boxes deleted because their label was not printed, with the reason the label step gave.
+-- The label step sets the session's pkg_lote_entrada variables around the deletion; any other
+-- deletion of a box leaves no row here.
+create table if not exists orvex_pcp.lote_entrada_nao_impressa (
+  id_lote_entrada    numeric not null,
+  numero_caixa       varchar(30),
+  sequencial_produto numeric,
+  peso               numeric,
+  motivo             text,
+  data_exclusao      timestamp default orvex.sysdate(),
+  usuario_exclusao   varchar(60) default session_user
+);
+
+create or replace function orvex_pcp.pkg_lote_entrada_registra_nao_impressa() returns trigger
+language plpgsql as $$
+begin
+  if coalesce(current_setting('orvex_pcp.pkg_lote_entrada.v_cancelando_impressao', true), '0') = '1' then
+    insert into orvex_pcp.lote_entrada_nao_impressa (id_lote_entrada, numero_caixa, sequencial_produto, peso, motivo)
+    values (old.id_lote_entrada, old.numero_caixa, old.sequencial_produto, old.peso,
+            current_setting('orvex_pcp.pkg_lote_entrada.v_motivo_nao_impressao', true));
+  end if;
+  return old;
+end $$;
+drop trigger if exists lote_entrada_nao_impressa on orvex_pcp.lote_entrada;
+create trigger lote_entrada_nao_impressa before delete on orvex_pcp.lote_entrada
+  for each row execute function orvex_pcp.pkg_lote_entrada_registra_nao_impressa();
+
+-- Internal labels (the bags inside a box), each linked to its box once the box is recorded.
+create table if not exists orvex_pcp.etiqueta_interna (
+  id_etiqueta_interna numeric primary key,
+  id_lote_entrada     numeric,
+  sequencial_produto  numeric,
+  codigo_barras       varchar(60),
+  data_criacao        timestamp default orvex.sysdate()
+);
+create index if not exists etiqueta_interna_caixa on orvex_pcp.etiqueta_interna (id_lote_entrada);
+
+-- Storage shelves and their slots. A shelf of a product (sequencial_produto) or a loose shelf
+-- (no product); slots are filled in ordem, one box each.
+create table if not exists orvex_pcp.prateleira (
+  id_prateleira      numeric primary key,
+  codigo_empresa     numeric,
+  corredor           varchar(10),
+  numero_prateleira  numeric not null,
+  sequencial_produto numeric,
+  descricao          varchar(100)
+);
+create table if not exists orvex_pcp.item_prateleira (
+  id_item_prateleira numeric primary key,
+  id_prateleira      numeric not null references orvex_pcp.prateleira,
+  ordem              numeric not null,
+  id_lote_entrada    numeric
+);
+create index if not exists item_prateleira_prateleira on orvex_pcp.item_prateleira (id_prateleira);
+create index if not exists item_prateleira_caixa on orvex_pcp.item_prateleira (id_lote_entrada);
+
+-- Pieces of a box taken from each slaughter lot.
+create table if not exists orvex_pcp.lote_entrada_lote_abate (
+  id_lote_entrada_lote_abate numeric primary key,
+  id_lote_entrada            numeric not null,
+  id_lote_abate              numeric not null,
+  quantidade_peca            numeric,
+  unique (id_lote_entrada, id_lote_abate)
+);
+
+-- Second copies of box labels: the box reprinted, why, and where.
+create sequence if not exists orvex_pcp.sq_segunda_via;
+create table if not exists orvex_pcp.segunda_via (
+  id_segunda_via        numeric primary key default nextval('orvex_pcp.sq_segunda_via'),
+  id_lote_entrada       numeric,
+  id_motivo_segunda_via numeric,
+  estacao               varchar(60),
+  data_criacao          timestamp default orvex.sysdate(),
+  usuario_criacao       varchar(60) default session_user
+);
+
 -- The automated station's log: one row per box recorded ('Gerado Lote Entrada', with the
 -- box) and one per failed reading (the error text). string_plc is the reading as received.
 -- origem_automatica tells the station's rows from rows other programs may write.

@@ -213,6 +213,22 @@ QString preencherModelo(const QString &modelo, const TQuery &q)
 
 } // namespace
 
+bool VincularParametroEtiqueta(TParam &parametro, const TParametrosEtiqueta &registro)
+{
+    return vincular(parametro, registro);
+}
+
+QString TextoValorEtiqueta(const QVariant &valor)
+{
+    return textoDoValor(valor);
+}
+
+void VincularValorEtiqueta(TQuery &q, const QString &nome, const QVariant &valor, quint8 tipo)
+{
+    if (!vincular(q.ParamByName(nome), TParametrosEtiqueta{nome, valor, tipo}))
+        throw Excecao(QStringLiteral("Valor inválido para ") + nome + QStringLiteral(": ") + textoDoValor(valor));
+}
+
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
                          const QString &sqlEtiqueta, const QString &resolucao, double idLayoutExp)
 {

@@ -72,27 +72,6 @@ Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
     return c;
 }
 
-QString mensagemDe(const std::exception &erro)
-{
-    if (const auto *ex = dynamic_cast<const Excecao *>(&erro))
-        return ex->mensagem();
-    return QString::fromUtf8(erro.what());
-}
-
-QString textoDoValor(const QVariant &valor)
-{
-    if (!valor.isValid() || valor.isNull())
-        return QString();
-    const FormatoLocal &formato = FormatoLocal::atual();
-    switch (valor.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: return formato.FloatToStr(valor.toDouble());
-    case QMetaType::QDate: return formato.DateToStr(valor.toDate());
-    case QMetaType::QDateTime: return formato.DateTimeToStr(TDateTime::deQDateTime(valor.toDateTime()));
-    default: return valor.toString();
-    }
-}
-
 // A day count of 0 is a date the request never set.
 QVariant dataOuNulo(const TDateTime &d)
 {
@@ -126,7 +105,7 @@ QVariant empresaDaEtiqueta(const TEtiqueta &e, bool modelo)
     const QVariant daLinha = RetornaValorCampo(QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"),
                                                QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("ID_LINHA_PRODUCAO"),
                                                e.idLinhaProducao);
-    if (!modelo && textoDoValor(daLinha).isEmpty())
+    if (!modelo && TextoValorEtiqueta(daLinha).isEmpty())
         return e.codigoEmpresa;
     return daLinha;
 }
@@ -252,7 +231,7 @@ void vincular(TParam &p, quint8 tipo, const QVariant &v)
     case Inteiro: p.AsInteger(vazio ? 0 : static_cast<qint64>(std::llround(comoReal(v)))); break;
     case Data: p.AsDate(vazio ? QDate() : comoDataHora(v).data()); break;
     case DataHora: p.AsDateTime(vazio ? TDateTime() : comoDataHora(v)); break;
-    default: p.AsString(textoDoValor(v)); break;
+    default: p.AsString(TextoValorEtiqueta(v)); break;
     }
     if (vazio)
         p.Clear();
@@ -279,7 +258,7 @@ bool imprimirModelo(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, d
         montarParametrosModelo(lista, thread, cabecalho.sql);
         return ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), id);
     } catch (const std::exception &erro) {
-        thread.MostrarMensagem(mensagemDe(erro), 20, true);
+        thread.MostrarMensagem(MensagemDaExcecao(erro), 20, true);
         return false;
     }
 }
@@ -382,7 +361,7 @@ QString mensagemSemLinhas(TQuery &dados, const QString &id)
         + QStringLiteral(") ! Parametros: ");
     for (const QString &nome : nomes) {
         const TParam &p = dados.ParamByName(nome);
-        mensagem += nome + QStringLiteral(" = ") + textoDoValor(p.Value()) + QLatin1Char('\r');
+        mensagem += nome + QStringLiteral(" = ") + TextoValorEtiqueta(p.Value()) + QLatin1Char('\r');
     }
     return mensagem + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
 }
@@ -486,7 +465,7 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
             estado.linhasGravadas = false;
             const QString mensagem = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r")
                 + cabecalho.id + QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\r\r")
-                + mensagemDe(erro);
+                + MensagemDaExcecao(erro);
             try {
                 thread.MostrarMensagem(mensagem, 9, true);
                 cancelarCaixa(thread, QStringLiteral("03-") + mensagem);

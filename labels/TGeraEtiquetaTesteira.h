@@ -106,10 +106,18 @@ private:
     void ValidarEtiqueta();
     TRastreioOrigem RetornaSaldoRastreio(double idRastreioOrigem);
     void GerarLoteEntrada();
+    void InserirCaixa();
+    void BaixarCaixaReprocessada();
+    void LigarEtiquetasInternas();
+    void InserirProducaoAutomatica();
     void AtualizarLoteAbate();
-    void AtualizarPrateleira();
+    // Shows the failure, takes the box back with the reason code and gives up the run.
+    [[noreturn]] void FalharRegistroCaixa(const QString &codigo, const std::exception &erro);
+    // False when the placement failed; the box was then taken back.
+    bool AtualizarPrateleira();
     void MarcarSegundaVia();
     void DesmarcarSegundaVia();
+    void MarcarCaixaSegundaVia(int segundaVia);
 
     // Window's thread.
     void NaJanela(const std::function<void()> &passo);
@@ -122,6 +130,9 @@ private:
     void MostrarPainelConfirmacao(bool visivel);
 
     bool validouEtq = false;
+    // The current label's box was already taken back: a later failure of the same label must
+    // not delete it again (nor a second ledger row of the box it replaced).
+    bool caixaCancelada = false;
     bool etiquetaImpressa = false;
     bool Impressaodll = false;
     QString mensagemSincronizada;

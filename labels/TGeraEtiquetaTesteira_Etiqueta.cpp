@@ -18,6 +18,7 @@ bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
     if (e.numeroCaixa.toUpper() != kSemNumeracao && (e.numeroCaixa.isEmpty() || !primeira))
         e.numeroCaixa = GerarNumeroCaixaEtiqueta();
     validouEtq = true;
+    caixaCancelada = false;
     // A label that fails validation is never printed; the previous label's print must not
     // stand in for it as its outcome.
     etiquetaImpressa = false;

@@ -168,6 +168,21 @@ private slots:
         QCOMPARE(executarTexto("select 41 + 1"), QString("42"));
     }
 
+    // A block ending in "commit" makes an open transaction's work visible to others; under
+    // automatic commit there is nothing to commit and nothing fails.
+    void confirmarTransacao()
+    {
+        PGconn *outra = m_banco->novaSessao();
+        ConfirmarTransacao(QStringLiteral("data_base"));
+        m_db->ExecutarDireto(QStringLiteral("begin"));
+        m_db->ExecutarDireto(QStringLiteral("insert into orvex_fis.empresa (codigo_empresa) values (99)"));
+        const char *contagem = "select count(*) from orvex_fis.empresa where codigo_empresa = 99";
+        QCOMPARE(BancoTeste::valor(outra, contagem), QString("0"));
+        ConfirmarTransacao(QStringLiteral("data_base"));
+        QCOMPARE(BancoTeste::valor(outra, contagem), QString("1"));
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+    }
+
     void preparadoDescartadoPorOutroERepreparado()
     {
         QCOMPARE(executarTexto("select 'antes'"), QString("antes"));

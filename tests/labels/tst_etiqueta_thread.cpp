@@ -1,6 +1,7 @@
 // The label thread against a fresh database, with a loopback TCP listener standing in for the
 // label printer's raw port and a recorder in place of the modal message.
-#include "BancoTeste.h"
+#include "BancoEtiqueta.h"
+#include "PortaRede.h"
 #include "TDatabase.h"
 #include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
@@ -20,52 +21,14 @@
 namespace {
 
 const double kLayout = 21;
-const int kPrazo = 20000;
-
-// A label printer's raw port: every connection is one label, in the order they came.
-class PortaRede {
-public:
-    PortaRede() { m_servidor.listen(QHostAddress::LocalHost, 0); }
-    QString destino() const { return QStringLiteral("127.0.0.1:%1").arg(m_servidor.serverPort()); }
-    QStringList recebidos()
-    {
-        QStringList textos;
-        while (m_servidor.hasPendingConnections() || m_servidor.waitForNewConnection(200)) {
-            QTcpSocket *s = m_servidor.nextPendingConnection();
-            while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(2000)) {}
-            textos << QString::fromUtf8(s->readAll()).trimmed();
-            delete s;
-        }
-        return textos;
-    }
-    // Serves the window's events meanwhile: the label thread waits on them before it prints.
-    bool aguardarConexao(int ms)
-    {
-        QDeadlineTimer prazo(ms);
-        while (!m_servidor.hasPendingConnections() && !prazo.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return m_servidor.hasPendingConnections();
-    }
-
-private:
-    QTcpServer m_servidor;
-};
+const int kPrazo = BancoEtiqueta::kPrazo;
 
 } // namespace
 
 class TstEtiquetaThread : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> m_banco;
-    std::unique_ptr<TDatabase> m_db;
-    QList<MensagemPadrao> m_mensagens;
-
-    void executar(const QString &sql)
-    {
-        TQuery q;
-        q.SQL << sql;
-        q.ExecSQL();
-    }
+    std::unique_ptr<BancoEtiqueta> m_base;
 
     TEtiqueta pedido(const PortaRede &porta, const QString &produto, int qtd) const
     {
@@ -81,41 +44,19 @@ private:
         return e;
     }
 
-    static std::shared_ptr<EstadoEtiqueta> rodar(const TEtiqueta &e)
-    {
-        auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
-        if (!estado->AguardarTermino(kPrazo))
-            qFatal("label thread did not end");
-        return estado;
-    }
+    static std::shared_ptr<EstadoEtiqueta> rodar(const TEtiqueta &e) { return BancoEtiqueta::rodar(e); }
 
 private slots:
     void initTestCase()
     {
-        qputenv("ClientName", "estacao01");
-        m_banco = std::make_unique<BancoTeste>(QStringLiteral("etiqueta_thread"));
-        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_db->Adopt(m_banco->novaSessao());
-        executar("select orvex.pkg_orvex_set_empresa(1)");
-        m_banco->admin("insert into orvex_fis.empresa (codigo_empresa, razao_social, sif) values (1, 'Empresa', '123');"
-                       "insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, codigo_fabrica)"
-                       " values (10, 1, 'Linha', 7);"
-                       "insert into orvex_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa,"
-                       " imprime_empresa) values (1, '00000000', 1);"
-                       "insert into orvex_ven.layout_exp (id_layout_exp, sql, layout_etiqueta, novo_layout)"
-                       " values (21, 'select :CODIGO_PRODUTO p, :NUMERO_CAIXA n', '^XA<<P>>|<<N>>^XZ', 1)");
-        MensagemPadraoTeste::substituir([this](const MensagemPadrao &m) { m_mensagens << m; });
+        m_base = std::make_unique<BancoEtiqueta>(QStringLiteral("etiqueta_thread"));
+        m_base->admin("insert into orvex_ven.layout_exp (id_layout_exp, sql, layout_etiqueta, novo_layout)"
+                      " values (21, 'select :CODIGO_PRODUTO p, :NUMERO_CAIXA n', '^XA<<P>>|<<N>>^XZ', 1)");
     }
 
-    void cleanupTestCase()
-    {
-        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
-        MensagemPadraoTeste::substituir({});
-        m_db.reset();
-        m_banco.reset();
-    }
+    void cleanupTestCase() { m_base.reset(); }
 
-    void init() { m_mensagens.clear(); }
+    void init() { m_base->mensagens.clear(); }
 
     void semQuantidadeImprimeUma()
     {
@@ -210,10 +151,10 @@ private slots:
         QVERIFY(estado->erro());
         QCOMPARE(estado->mensagemErro(), QString("Operation aborted"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
-        QCOMPARE(m_mensagens.size(), 1);
-        QCOMPARE(m_mensagens[0].texto, QString("Verifique a existência do Layout Informado(99)!"));
-        QCOMPARE(m_mensagens[0].tamanhoFonte, 20);
-        QVERIFY(m_mensagens[0].somErro);
+        QCOMPARE(m_base->mensagens.size(), 1);
+        QCOMPARE(m_base->mensagens[0].texto, QString("Verifique a existência do Layout Informado(99)!"));
+        QCOMPARE(m_base->mensagens[0].tamanhoFonte, 20);
+        QVERIFY(m_base->mensagens[0].somErro);
         const auto seguinte = rodar(pedido(porta, "Y", 1));
         QCOMPARE(porta.recebidos(), QStringList{"^XAY|ISENTO^XZ"});
     }
