@@ -43,6 +43,30 @@ QString dataCurta(TDateTime valor)
     return formato().DateToStr(valor.data());
 }
 
+bool nulo(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
+
+// One of the checks' statements on the thread's connection, every value bound by its type.
+void preparar(TQuery &q, const QStringList &sql, Parametros parametros)
+{
+    q.SQL = sql;
+    for (const auto &[nome, valor] : parametros)
+        q.ParamByName(QString::fromLatin1(nome)).setValue(valor);
+}
+
+// The first row's number of one of the checks' statements; no row reads as 0.
+double lerNumero(const QString &banco, const QStringList &sql, Parametros parametros, const QString &campo)
+{
+    TQuery q(banco);
+    preparar(q, sql, parametros);
+    q.Open();
+    return q.IsEmpty() ? 0.0 : q.FieldByName(campo).AsFloat();
+}
+
 // --- Pieces against the traced raw material -------------------------------------------------
 
 QString mensagemPecasRastreadas(int informadas, double restante)
@@ -53,21 +77,13 @@ QString mensagemPecasRastreadas(int informadas, double restante)
         + QStringLiteral(") em Relação a Matéria Prima que Entrou na Produção!");
 }
 
-double lerPecasRestantes(const TEtiqueta &e, const QString &banco)
-{
-    TQuery q(banco);
-    q.SQL = ConsultasValidacao::QuantidadePcRestante();
-    q.ParamByName(QStringLiteral("ID_ITEM_TABELA_PCP")).setValue(e.idItemTabelaPcp);
-    q.ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(e.codigoProduto);
-    q.Open();
-    return q.IsEmpty() ? 0.0 : q.FieldByName(QStringLiteral("QUANTIDADE_PC_RESTANTE")).AsFloat();
-}
-
 Conferencia conferirPecasRastreadas(const TEtiqueta &e, const QString &banco)
 {
     double restante = 0.0;
     try {
-        restante = lerPecasRestantes(e, banco);
+        restante = lerNumero(banco, ConsultasValidacao::QuantidadePcRestante(),
+                             {{"ID_ITEM_TABELA_PCP", e.idItemTabelaPcp}, {"CODIGO_PRODUTO", e.codigoProduto}},
+                             QStringLiteral("QUANTIDADE_PC_RESTANTE"));
     } catch (const std::exception &) {
         return Falha{};
     }
@@ -98,11 +114,6 @@ QVariant valorOuNulo(const QString &tabela, const QString &campo, const QString 
     } catch (const std::exception &) {
         return QVariant();
     }
-}
-
-bool nulo(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
 }
 
 Conferencia conferirQuantidades(const TEtiqueta &e)
@@ -158,9 +169,8 @@ Conferencia conferirItem(const TEtiqueta &e, const QString &banco)
 {
     try {
         TQuery q(banco);
-        q.SQL = ConsultasValidacao::SituacaoItem();
-        q.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(e.idItemTabelaPcp);
-        q.ParamByName(QStringLiteral("codigo_produto")).AsString(e.codigoProduto);
+        preparar(q, ConsultasValidacao::SituacaoItem(),
+                 {{"id_item_tabela_pcp", e.idItemTabelaPcp}, {"codigo_produto", e.codigoProduto}});
         q.Open();
         return q.IsEmpty() ? Conferencia() : situacaoItem(e, q);
     } catch (const Excecao &erro) {
@@ -182,9 +192,8 @@ double producaoComEstaEtiqueta(const TEtiqueta &e, const TQuery &q)
 void concluirItem(const TEtiqueta &e, const QString &banco)
 {
     TQuery q(banco);
-    q.SQL = ConsultasValidacao::ConcluirItem();
-    q.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(e.idItemTabelaPcp);
-    q.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(e.sequencialProduto);
+    preparar(q, ConsultasValidacao::ConcluirItem(),
+             {{"id_item_tabela_pcp", e.idItemTabelaPcp}, {"sequencial_produto", e.sequencialProduto}});
     q.ExecSQL();
 }
 
@@ -194,10 +203,10 @@ Conferencia conferirOrdemGenerica(const TEtiqueta &e, const QString &banco)
 {
     try {
         TQuery q(banco);
-        q.SQL = ConsultasValidacao::ProducaoItem();
-        q.ParamByName(QStringLiteral("id_tabela_pcp")).setValue(e.idTabelaPcp);
-        q.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(e.idItemTabelaPcp);
-        q.ParamByName(QStringLiteral("codigo_produto")).AsString(e.codigoProduto);
+        preparar(q, ConsultasValidacao::ProducaoItem(),
+                 {{"id_tabela_pcp", e.idTabelaPcp},
+                  {"id_item_tabela_pcp", e.idItemTabelaPcp},
+                  {"codigo_produto", e.codigoProduto}});
         q.Open();
         if (q.IsEmpty() || q.FieldByName(QStringLiteral("situacao")).AsString() != QLatin1String("A"))
             return {};
@@ -249,8 +258,7 @@ std::optional<double> lerDiasFuturosEstoque(const TEtiqueta &e, const QString &b
 {
     try {
         TQuery q(banco);
-        q.SQL = ConsultasValidacao::DiasFuturosEstoque();
-        q.ParamByName(QStringLiteral("codigo_produto")).AsString(e.codigoProduto);
+        preparar(q, ConsultasValidacao::DiasFuturosEstoque(), {{"codigo_produto", e.codigoProduto}});
         q.Open();
         if (!q.IsEmpty())
             return q.FieldByName(QStringLiteral("dias_futuros_estoque")).AsFloat();
@@ -289,8 +297,7 @@ Conferencia conferirOrdemIniciada(const TEtiqueta &e, const QString &banco)
 {
     try {
         TQuery q(banco);
-        q.SQL = ConsultasValidacao::SituacaoOrdem();
-        q.ParamByName(QStringLiteral("id_tabela_pcp")).setValue(e.idTabelaPcp);
+        preparar(q, ConsultasValidacao::SituacaoOrdem(), {{"id_tabela_pcp", e.idTabelaPcp}});
         q.Open();
         if (q.FieldByName(QStringLiteral("situacao")).AsString() != QLatin1String("Iniciada"))
             return Falha{QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25};
@@ -303,8 +310,7 @@ Conferencia conferirParametroRendimento(const TEtiqueta &e, const QString &banco
 {
     try {
         TQuery q(banco);
-        q.SQL = ConsultasValidacao::MateriaPrimaRendimento();
-        q.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(e.sequencialProduto);
+        preparar(q, ConsultasValidacao::MateriaPrimaRendimento(), {{"sequencial_produto", e.sequencialProduto}});
         q.Open();
         if (q.IsEmpty())
             return Falha{QStringLiteral("Rendimento ativado!!!\rProduto ") + e.codigoProduto.trimmed()
@@ -347,21 +353,13 @@ double idRastreio(const QVariant &valor)
     return id;
 }
 
-// No production order of the order gives no balance at all.
-double lerSaldoRetorno(const TEtiqueta &e, const QString &banco)
-{
-    TQuery q(banco);
-    q.SQL = ConsultasValidacao::SaldoRetorno();
-    q.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(e.sequencialProduto);
-    q.ParamByName(QStringLiteral("id_tabela_pcp")).setValue(e.idTabelaPcp);
-    q.Open();
-    return q.IsEmpty() ? 0.0 : q.FieldByName(QStringLiteral("SALDO_RETORNO")).AsFloat();
-}
-
 Conferencia conferirSaldoRetorno(const TEtiqueta &e, const QString &banco)
 {
     try {
-        const double saldo = lerSaldoRetorno(e, banco);
+        // An order without production orders has nothing to return.
+        const double saldo = lerNumero(banco, ConsultasValidacao::SaldoRetorno(),
+                                       {{"sequencial_produto", e.sequencialProduto}, {"id_tabela_pcp", e.idTabelaPcp}},
+                                       QStringLiteral("SALDO_RETORNO"));
         if (saldo - e.pesoRetornoMateriaPrima >= 0)
             return {};
         return Falha{QStringLiteral("Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
@@ -457,8 +455,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta()
 TRastreioOrigem TGeraEtiquetaTesteira::RetornaSaldoRastreio(double idRastreioOrigem)
 {
     TQuery q(dataBaseNameThread);
-    q.SQL = ConsultasValidacao::SaldoRastreio();
-    q.ParamByName(QStringLiteral("id_recepcao_item_rastreado")).AsFloat(idRastreioOrigem);
+    preparar(q, ConsultasValidacao::SaldoRastreio(), {{"id_recepcao_item_rastreado", idRastreioOrigem}});
     q.Open();
     TRastreioOrigem r;
     if (q.IsEmpty())
