@@ -1,7 +1,6 @@
 // The label thread against a fresh database, with a loopback TCP listener standing in for the
 // label printer's raw port and a recorder in place of the modal message.
-#include "BancoTeste.h"
-#include "TDatabase.h"
+#include "AmbienteEtiqueta.h"
 #include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
@@ -56,9 +55,7 @@ private:
 class TstEtiquetaThread : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> m_banco;
-    std::unique_ptr<TDatabase> m_db;
-    QList<MensagemPadrao> m_mensagens;
+    std::unique_ptr<AmbienteEtiqueta> m_ambiente;
 
     void executar(const QString &sql)
     {
@@ -93,29 +90,24 @@ private slots:
     void initTestCase()
     {
         qputenv("ClientName", "estacao01");
-        m_banco = std::make_unique<BancoTeste>(QStringLiteral("etiqueta_thread"));
-        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_db->Adopt(m_banco->novaSessao());
+        m_ambiente = std::make_unique<AmbienteEtiqueta>(QStringLiteral("etiqueta_thread"));
         executar("select orvex.pkg_orvex_set_empresa(1)");
-        m_banco->admin("insert into orvex_fis.empresa (codigo_empresa, razao_social, sif) values (1, 'Empresa', '123');"
+        m_ambiente->banco().admin("insert into orvex_fis.empresa (codigo_empresa, razao_social, sif) values (1, 'Empresa', '123');"
                        "insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, codigo_fabrica)"
                        " values (10, 1, 'Linha', 7);"
                        "insert into orvex_pcp.parametro_numero_etiqueta (codigo_empresa, formato_numero_caixa,"
                        " imprime_empresa) values (1, '00000000', 1);"
                        "insert into orvex_ven.layout_exp (id_layout_exp, sql, layout_etiqueta, novo_layout)"
                        " values (21, 'select :CODIGO_PRODUTO p, :NUMERO_CAIXA n', '^XA<<P>>|<<N>>^XZ', 1)");
-        MensagemPadraoTeste::substituir([this](const MensagemPadrao &m) { m_mensagens << m; });
     }
 
     void cleanupTestCase()
     {
         QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
-        MensagemPadraoTeste::substituir({});
-        m_db.reset();
-        m_banco.reset();
+        m_ambiente.reset();
     }
 
-    void init() { m_mensagens.clear(); }
+    void init() { m_ambiente->mensagens.clear(); }
 
     void semQuantidadeImprimeUma()
     {
@@ -210,10 +202,10 @@ private slots:
         QVERIFY(estado->erro());
         QCOMPARE(estado->mensagemErro(), QString("Operation aborted"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
-        QCOMPARE(m_mensagens.size(), 1);
-        QCOMPARE(m_mensagens[0].texto, QString("Verifique a existência do Layout Informado(99)!"));
-        QCOMPARE(m_mensagens[0].tamanhoFonte, 20);
-        QVERIFY(m_mensagens[0].somErro);
+        QCOMPARE(m_ambiente->mensagens.size(), 1);
+        QCOMPARE(m_ambiente->mensagens[0].texto, QString("Verifique a existência do Layout Informado(99)!"));
+        QCOMPARE(m_ambiente->mensagens[0].tamanhoFonte, 20);
+        QVERIFY(m_ambiente->mensagens[0].somErro);
         const auto seguinte = rodar(pedido(porta, "Y", 1));
         QCOMPARE(porta.recebidos(), QStringList{"^XAY|ISENTO^XZ"});
     }

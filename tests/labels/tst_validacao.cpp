@@ -1,8 +1,6 @@
 // Label request checks, driven through the label thread against a fresh database whose clock
 // stands still at 2026-03-10 10:00. The printer is a file: a label that passed is written there.
-#include "BancoTeste.h"
-#include "TDatabase.h"
-#include "TF_MensagemPadrao.h"
+#include "AmbienteEtiqueta.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
 
@@ -103,10 +101,8 @@ const QString kOrdemNaoIniciada = "Ordem de Produção não Iniciada pelo Contro
 class TstValidacao : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> m_banco;
-    std::unique_ptr<TDatabase> m_db;
+    std::unique_ptr<AmbienteEtiqueta> m_ambiente;
     QTemporaryDir m_pasta;
-    QList<MensagemPadrao> m_mensagens;
 
     QString arquivoImpressao() const { return m_pasta.filePath("etiqueta.zpl"); }
 
@@ -151,7 +147,7 @@ private:
     Mensagens vistas() const
     {
         Mensagens m;
-        for (const MensagemPadrao &v : m_mensagens) {
+        for (const MensagemPadrao &v : m_ambiente->mensagens) {
             if (!v.somErro)
                 m << qMakePair(-1, v.texto); // every check's message sounds the error
             else
@@ -180,26 +176,21 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_pasta.isValid());
-        m_banco = std::make_unique<BancoTeste>(QStringLiteral("validacao"));
-        m_banco->admin(QString::fromUtf8(kCenario));
-        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_db->Adopt(m_banco->novaSessao());
+        m_ambiente = std::make_unique<AmbienteEtiqueta>(QStringLiteral("validacao"));
+        m_ambiente->banco().admin(QString::fromUtf8(kCenario));
         executar("select set_config('orvex.relogio_fixo', '2026-03-10 10:00:00', false)");
-        MensagemPadraoTeste::substituir([this](const MensagemPadrao &m) { m_mensagens << m; });
     }
 
     void cleanupTestCase()
     {
         QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
-        MensagemPadraoTeste::substituir({});
-        m_db.reset();
-        m_banco.reset();
+        m_ambiente.reset();
     }
 
     void init()
     {
-        m_mensagens.clear();
-        m_banco->admin("update orvex_pcp.item_tabela_pcp set situacao = 'A' where id_item_tabela_pcp in (3001, 3002)");
+        m_ambiente->mensagens.clear();
+        m_ambiente->banco().admin("update orvex_pcp.item_tabela_pcp set situacao = 'A' where id_item_tabela_pcp in (3001, 3002)");
     }
 
     void mensagens_data()
@@ -472,7 +463,7 @@ private slots:
         QCOMPARE(r.qtdeEtiquetaRetorno, etiquetasRestantes);
         QCOMPARE(r.retornoValidacaoTesteira, passou);
         QCOMPARE(imprimiu(), passou);
-        QCOMPARE(m_mensagens.size(), passou ? 0 : 1);
+        QCOMPARE(m_ambiente->mensagens.size(), passou ? 0 : 1);
     }
 
     // The same unreadable item id: the piece balance fails the label silently, the order
@@ -496,10 +487,10 @@ private slots:
         QVERIFY(!estado->erro());
         QVERIFY(!imprimiu());
         QVERIFY(!estado->resultado().retornoValidacaoTesteira);
-        QCOMPARE(m_mensagens.size(), mensagens);
+        QCOMPARE(m_ambiente->mensagens.size(), mensagens);
         if (mensagens) {
-            QVERIFY2(m_mensagens[0].texto.contains("\"x\""), qPrintable(m_mensagens[0].texto));
-            QCOMPARE(m_mensagens[0].tamanhoFonte, 12);
+            QVERIFY2(m_ambiente->mensagens[0].texto.contains("\"x\""), qPrintable(m_ambiente->mensagens[0].texto));
+            QCOMPARE(m_ambiente->mensagens[0].tamanhoFonte, 12);
         }
     }
 
@@ -517,15 +508,15 @@ private slots:
         QFETCH(QVariant, id);
         QFETCH(bool, semPermissao);
         if (semPermissao)
-            m_banco->admin("revoke select on orvex_pcp.recepcao_item_rastreado from orvex_user");
+            m_ambiente->banco().admin("revoke select on orvex_pcp.recepcao_item_rastreado from orvex_user");
         TEtiqueta e = pedido();
         e.idRastreioOrigem = id;
         const auto estado = rodar(e);
         if (semPermissao)
-            m_banco->admin("grant select on orvex_pcp.recepcao_item_rastreado to orvex_user");
+            m_ambiente->banco().admin("grant select on orvex_pcp.recepcao_item_rastreado to orvex_user");
         QVERIFY(estado->erro());
         QVERIFY(!imprimiu());
-        QVERIFY(m_mensagens.isEmpty());
+        QVERIFY(m_ambiente->mensagens.isEmpty());
     }
 };
 
