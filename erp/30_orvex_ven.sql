@@ -81,6 +81,29 @@ create table if not exists orvex_ven.produto (
   exige_etiqueta_interna      numeric(1) default 0
 );
 create index if not exists produto_codigo on orvex_ven.produto (codigo_produto);
+-- The product's unit ('KG', 'U' units, ...), the kind of piece it is (matched against the piece
+-- kinds a product may be returned as) and the store its stock belongs to.
+alter table orvex_ven.produto add column if not exists codigo_unidade_medida varchar(6);
+alter table orvex_ven.produto add column if not exists tipo_peca             varchar(10);
+alter table orvex_ven.produto add column if not exists codigo_almoxarifado   numeric;
+
+-- The product's description in each label language; a product without a row in a language
+-- cannot be labelled in it.
+create table if not exists orvex_ven.produto_pcp (
+  sequencial_produto numeric not null,
+  id_idioma          numeric not null,
+  descricao          varchar(200),
+  primary key (sequencial_produto, id_idioma)
+);
+
+-- Receiving orders: goods that came in from outside and may be traced into production.
+create table if not exists orvex_ven.recepcao_produto (
+  id_recepcao_produto numeric primary key,
+  codigo_empresa      numeric,
+  data_recepcao       timestamp,
+  tipo_documento      varchar(10),
+  numero_documento    varchar(30)
+);
 
 -- Sales orders; an order sold to a market carries that market's slaughter destination.
 create table if not exists orvex_ven.ordem_venda (

@@ -14,3 +14,17 @@ create table if not exists orvex_mat.tipo_movimentacao (
   descricao                varchar(200),
   codigo_especie           varchar(10)
 );
+
+-- Stores (warehouses); each belongs to a company, whose materials parameters apply to it.
+create table if not exists orvex_mat.almoxarifado (
+  codigo_almoxarifado numeric primary key,
+  codigo_empresa      numeric not null,
+  descricao           varchar(200)
+);
+
+-- Company materials parameters. dias_futuros_estoque is how many days ahead of today stock may
+-- be dated: a production date further ahead is refused.
+create table if not exists orvex_mat.parametro_materiais (
+  codigo_empresa       numeric primary key,
+  dias_futuros_estoque numeric
+);

@@ -79,3 +79,13 @@ create table if not exists orvex_pec.pesagem_desossa (
   data_pesagem       timestamp
 );
 create index if not exists pesagem_desossa_ordem on orvex_pec.pesagem_desossa (id_ordem_producao);
+
+-- Raw material given back to stock from a deboning production order, in kg; what a production
+-- order may still give back is its return-kind entry weighings less these.
+create table if not exists orvex_pec.entrada_desossa_retorno (
+  id_entrada_desossa_retorno numeric primary key,
+  id_ordem_producao          numeric not null,
+  peso_retorno               numeric,
+  data_retorno               timestamp
+);
+create index if not exists entrada_desossa_retorno_ordem on orvex_pec.entrada_desossa_retorno (id_ordem_producao);

@@ -231,6 +231,15 @@ create table if not exists orvex_pcp.parametros (
   habilitado_ue              numeric(1) default 0
 );
 
+-- The piece kinds (orvex_ven.produto.tipo_peca) whose deboning entry weighings a product may
+-- be returned to stock as, per company.
+create table if not exists orvex_pcp.parametros_produto_retorno (
+  codigo_empresa     numeric not null,
+  sequencial_produto numeric not null,
+  tipo_peca          varchar(10) not null,
+  primary key (codigo_empresa, sequencial_produto, tipo_peca)
+);
+
 -- How box numbers are written: a number pattern ('0' always shown, '#' when significant),
 -- empty for eight digits; imprime_empresa 1 appends the line's factory code as three digits.
 create table if not exists orvex_pcp.parametro_numero_etiqueta (
@@ -385,6 +394,26 @@ create table if not exists orvex_pcp.ordem_producao (
 );
 create index if not exists ordem_producao_tabela on orvex_pcp.ordem_producao (id_tabela_pcp);
 
+-- Product groups and families. A family names the materials its products are cut from
+-- (familia_materia_prima); a product reaches its raw material through its group's family,
+-- which is what the yield of its production is measured against.
+create table if not exists orvex_pcp.familia (
+  id_familia numeric primary key,
+  descricao  varchar(200)
+);
+
+create table if not exists orvex_pcp.grupo (
+  id_grupo   numeric primary key,
+  descricao  varchar(200),
+  id_familia numeric
+);
+
+create table if not exists orvex_pcp.familia_materia_prima (
+  id_familia      numeric not null,
+  codigo_material numeric not null,
+  primary key (id_familia, codigo_material)
+);
+
 -- Raw materials of a product group: the products whose deboning weighings feed the group.
 create table if not exists orvex_pcp.grupo_materia_prima (
   id_grupo_materia_prima numeric primary key,
@@ -443,6 +472,16 @@ create table if not exists orvex_pcp.pre_etiqueta (
   data_coleta_amostra    timestamp
 );
 create index if not exists pre_etiqueta_lote on orvex_pcp.pre_etiqueta (id_lote_separacao);
+
+-- Traced items of a receiving order (orvex_ven.recepcao_produto): the weight received under
+-- each is recorded as boxes carrying id_item_recepcao_produto, and boxes produced from it
+-- carry its id as id_rastreio_origem. ignorar_recepcao 1 leaves an item out of the balances.
+create table if not exists orvex_pcp.recepcao_item_rastreado (
+  id_recepcao_item_rastreado numeric primary key,
+  id_recepcao_produto        numeric not null,
+  sequencial_produto         numeric,
+  ignorar_recepcao           numeric(1) default 0
+);
 
 -- Boxes. estorno marks a reversed box; only boxes with producao 1 count towards what an
 -- order item has produced.

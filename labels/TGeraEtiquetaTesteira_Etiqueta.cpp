@@ -28,8 +28,12 @@ bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
         if (e.etiquetaRetornoMateriaPrima) {
             e.pesoRetornoMateriaPrima -= e.pesoLiquido;
             e.qtdeEtiquetaRetorno -= 1;
-            if (!validouEtq)
+            // The rest of the return depends on this label, so the run ends here; the caller
+            // must still read the label as failed, not as the passed state set above.
+            if (!validouEtq) {
+                e.retornoValidacaoTesteira = false;
                 return false;
+            }
         }
     }
     if (validouEtq && e.geraLoteEntrada) {

@@ -2,6 +2,8 @@
 // is written once here and bound and reopened for every reading.
 #include "TF_ProducaoAutomatizada.h"
 
+#include "ConsultasValidacao.h"
+
 namespace {
 
 void texto(TQuery &consulta, const char *sql)
@@ -360,67 +362,7 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "  (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
           "   orvex.sysdate(), user, :string_plc, :mensagem_erro, :id_tabela_pcp)");
 
-    texto(Q_ValidarEtiqueta,
-          "with item as (\n"
-          "  select i.id_item_tabela_pcp, i.id_tabela_pcp, i.id_ordem_venda,\n"
-          "         coalesce(i.fator_rastreabilidade_desossa, 1) fator,\n"
-          "         pr.sequencial_produto, pr.id_grupo, t.data_programacao, t.codigo_empresa, lp.tipo_processo\n"
-          "    from orvex_pcp.item_tabela_pcp i\n"
-          "    join orvex_ven.produto pr on pr.sequencial_produto = i.sequencial_produto\n"
-          "    join orvex_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp\n"
-          "    left join orvex_pcp.linha_producao lp on lp.id_linha_producao = t.id_linha_producao\n"
-          "   where i.id_item_tabela_pcp = :ID_ITEM_TABELA_PCP\n"
-          "     and pr.codigo_produto = :CODIGO_PRODUTO),\n"
-          "caixas as (\n"
-          "  select le.sequencial_produto, coalesce(le.quantidade, 0) quantidade, p2.id_grupo,\n"
-          "         ic.fator_rastreabilidade_desossa fator\n"
-          "    from orvex_pcp.lote_entrada le\n"
-          "    join item on le.id_tabela_pcp = item.id_tabela_pcp\n"
-          "    join orvex_ven.produto p2 on p2.sequencial_produto = le.sequencial_produto\n"
-          "    left join orvex_pcp.item_tabela_pcp ic on ic.id_item_tabela_pcp = le.id_item_tabela_pcp),\n"
-          "valores as (\n"
-          "  select\n"
-          "    (select coalesce(sum(c.quantidade), 0) from caixas c where c.sequencial_produto = item.sequencial_produto) s,\n"
-          "    (select coalesce(sum(case when coalesce(c.fator, 1) = 0 then c.quantidade\n"
-          "                             else c.quantidade / coalesce(c.fator, 1) end), 0)\n"
-          "       from caixas c\n"
-          "      where c.id_grupo = item.id_grupo and c.sequencial_produto <> item.sequencial_produto) g,\n"
-          "    (select coalesce(max(por_produto.total), 0)\n"
-          "       from (select sum(c.quantidade) total from caixas c\n"
-          "              where c.id_grupo in (select f.id_grupo_composicao from orvex_pcp.familia_composicao_produto f\n"
-          "                                    where f.sequencial_produto = item.sequencial_produto)\n"
-          "              group by c.sequencial_produto) por_produto)\n"
-          "    + (select coalesce(sum(c.quantidade), 0) from caixas c\n"
-          "        where c.sequencial_produto in (select f.sequencial_produto_composicao from orvex_pcp.familia_composicao_produto f\n"
-          "                                        where f.id_grupo = item.id_grupo)) c,\n"
-          "    (case when item.tipo_processo = 'D' then\n"
-          "       (select coalesce(sum(greatest(1, (select count(*) from orvex_pcp.grupo_materia_prima g\n"
-          "                                          where g.id_grupo = item.id_grupo\n"
-          "                                            and g.sequencial_produto = pd.sequencial_produto))), 0)\n"
-          "          from orvex_pec.pesagem_desossa pd\n"
-          "          join orvex_pcp.ordem_producao op on op.id_ordem_producao = pd.id_ordem_producao\n"
-          "         where op.id_tabela_pcp = item.id_tabela_pcp)\n"
-          "     else 0 end)\n"
-          "    + (case when item.tipo_processo = 'M' then\n"
-          "         (select count(*)\n"
-          "            from orvex_pec.carcaca_pesagem cp\n"
-          "            join orvex_pec.registro_abate ra on ra.id_registro_abate = cp.id_registro_abate\n"
-          "            join orvex_pec.lote_abate la on la.id_lote_abate = coalesce(cp.id_lote_abate, ra.id_lote_abate)\n"
-          "            join orvex_pec.ordem_compra_gado ocg on ocg.id_ordem_compra_gado = la.id_ordem_compra_gado\n"
-          "            join orvex_pec.destino_abate da\n"
-          "              on (item.id_ordem_venda is not null\n"
-          "                  and da.id_destino_abate = (select ov.id_destino_abate from orvex_ven.ordem_venda ov\n"
-          "                                              where ov.id_ordem_venda = item.id_ordem_venda)\n"
-          "                  and (cp.classificacao = 'EX'\n"
-          "                       and da.modelo_rastreabilidade in ('N', 'S', 'B')\n"
-          "                       or (cp.classificacao = 'NR' and da.modelo_rastreabilidade = 'N')))\n"
-          "              or (item.id_ordem_venda is null and da.mercado_interno = 1 and da.tipo_destino = 'D')\n"
-          "           where cast(coalesce(ra.data_abate, la.data_abate) as date) = cast(item.data_programacao as date)\n"
-          "             and ocg.codigo_empresa = item.codigo_empresa)\n"
-          "       else 0 end) e,\n"
-          "    item.fator\n"
-          "  from item)\n"
-          "select round(e * fator - (s + round(g * fator, 2) + c), 2) quantidade_pc_restante from valores");
+    Q_ValidarEtiqueta.SQL = ConsultasValidacao::QuantidadePcRestante();
 
     texto(Q_DestinoOP,
           "select da.id_destino_abate, da.sigla, da.utiliza_separacao_lote, da.qtde_maxima_kg_lote, da.formatacao_lote,\n"
