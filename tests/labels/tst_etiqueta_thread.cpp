@@ -131,7 +131,12 @@ private slots:
     void comSpoolerNaoEspera()
     {
         PortaRede porta;
-        const auto longo = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 3), false);
+        // Each of its labels pauses 800 ms on the confirmation panel: the long run still
+        // holds the print lock while the short one runs.
+        QWidget painel;
+        TEtiqueta longa = pedido(porta, "A", 5);
+        longa.pnlConfirmaPesagem = &painel;
+        const auto longo = TGeraEtiquetaTesteira::CriarEtq(longa, false);
         QVERIFY(porta.aguardarConexao(kPrazo)); // the long run holds the print lock by now
         TEtiqueta e = pedido(porta, "B", 1);
         e.usaSpoolImpressora = true;
@@ -173,7 +178,12 @@ private slots:
     void terminacaoParaOLaco()
     {
         PortaRede porta;
-        const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 5), false);
+        // The confirmation pause needs this thread's events to end, so the first label cannot
+        // finish before the request to stop.
+        QWidget painel;
+        TEtiqueta e = pedido(porta, "P", 5);
+        e.pnlConfirmaPesagem = &painel;
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
         QVERIFY(porta.aguardarConexao(kPrazo)); // the first label is out; the run is confirming it
         estado->Terminar();
         QVERIFY(estado->AguardarTermino(kPrazo));
