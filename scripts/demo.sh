@@ -6,7 +6,9 @@
 #   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
 #      goes to the label printer simulator and is turned into a picture;
 #   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
-#   3. an Aplipack line whose server the station connects to.
+#   3. an Aplipack line whose server the station connects to;
+# then the ERP's packing and reprint screens ask the label thread for labels that record their
+# box, place it on a shelf, reprint a box, and take a box back when its label fails.
 # Each run prints the station's monitor log and the rows written, and saves a screenshot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -137,6 +139,47 @@ wait "$host_pid"
 wait "$aplipack_pid" || true
 cat "$out/aplipack.log"
 linhas_gravadas "$antes" "$antes_caixa"
+
+echo "== 4. Label requests of the ERP's packing and reprint screens (orvex-etiquetas) =="
+antes=$(marca); antes_caixa=$(marca_caixa)
+sql -U postgres >/dev/null <<'SQL'
+insert into orvex_pcp.parametro_lote (id_parametro_lote, descricao, numero_lote, operacao_lote)
+values (1, 'Lote do dia', '1', 'P') on conflict do nothing;
+insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, data_programacao,
+       prioridade, situacao, operacao, origem)
+values (120, 'Embalagem manual', 1, null, null, 9, 'A', 'P', 'P') on conflict do nothing;
+insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
+       prioridade_producao, id_processo, quantidade_produzir, tolerancia, tipo_unidade_medida,
+       limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)
+values (220, 120, 1, 'A', 1, 1, 1000, 0, 'P', 10, 30, 1, 20, 0.5) on conflict do nothing;
+-- Two shelves of product 123 in corridor A, three slots each; slot 11 already holds a box.
+insert into orvex_pcp.prateleira (id_prateleira, codigo_empresa, corredor, numero_prateleira, sequencial_produto, descricao)
+values (1, 1, 'A', 1, 1, 'Câmara 1 - contrafilé'), (2, 1, 'A', 2, 1, 'Câmara 1 - contrafilé') on conflict do nothing;
+insert into orvex_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem)
+select p * 10 + o, p, o from generate_series(1, 2) p, generate_series(1, 3) o on conflict do nothing;
+-- Boxes already in stock: one to reprint, one to reprocess.
+insert into orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso,
+       tipo_movimento, especie_movimento, data_validade, quantidade)
+values (900001, 'DEMO-0001', current_date - 1, 1, 19.1, 1, 'PRD', current_date + 89, 10),
+       (900002, 'DEMO-0002', current_date - 1, 1, 18.9, 1, 'PRD', current_date + 89, 10)
+on conflict do nothing;
+update orvex_pcp.item_prateleira set id_lote_entrada = 900001 where id_item_prateleira = 11;
+insert into orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, sequencial_produto,
+       codigo_almoxarifado, numero_caixa, data_movimento, peso, entrada_saida, data_criacao)
+select nextval('orvex_pcp.sq_conta_corrente_lote'), id_lote_entrada, 1, 1, numero_caixa, data_producao, peso, 'E',
+       data_producao
+  from orvex_pcp.lote_entrada where id_lote_entrada in (900001, 900002);
+SQL
+"$bin/orvex-etiquetas" "$root/sim/pedidos-etiqueta-demo.json" || true
+sql -c "select id_lote_entrada, numero_caixa, peso, quantidade pecas, segunda_via, reprocessamento, cancelado
+          from orvex_pcp.lote_entrada where id_lote_entrada > $antes_caixa or id_lote_entrada >= 900001 order by 1" \
+    -c "select p.numero_prateleira prateleira, i.ordem, i.id_lote_entrada
+          from orvex_pcp.item_prateleira i join orvex_pcp.prateleira p using (id_prateleira) order by 1, 2" \
+    -c "select id_lote_entrada, string_plc leitura, mensagem_erro mensagem, origem_automatica
+          from orvex_pcp.producao_automatica where id_producao_automatica > $antes order by 1" \
+    -c "select id_lote_entrada, id_motivo_segunda_via motivo, estacao from orvex_pcp.segunda_via" \
+    -c "select id_lote_entrada, numero_caixa, motivo from orvex_pcp.lote_entrada_nao_impressa" \
+    -c "select id_lote_entrada, numero_caixa, entrada_saida, peso from orvex_pcp.conta_corrente_lote order by 1, id_conta_corrente_lote"
 
 kill "$impressora_pid" 2>/dev/null || true
 wait "$impressora_pid" 2>/dev/null || true
