@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -127,4 +129,37 @@ bool ambientePronto(const char *bench, QString *host)
         return false;
     }
     return true;
+}
+
+double percentil(std::vector<double> valores, double p)
+{
+    if (valores.empty())
+        return 0;
+    std::sort(valores.begin(), valores.end());
+    const size_t rank = size_t(std::max(1.0, std::ceil(p * double(valores.size()))));
+    return valores[std::min(rank, valores.size()) - 1];
+}
+
+Contadores::Contadores(const std::string &banco) : m_banco(banco), m_c(conectar("user=postgres dbname=postgres")) {}
+
+Contadores::~Contadores()
+{
+    PQfinish(m_c);
+}
+
+long long Contadores::transacoes()
+{
+    // Without this the session would keep answering from the snapshot it already took.
+    executar(m_c, "select pg_stat_clear_snapshot()");
+    return numero(m_c, "select coalesce(sum(xact_commit + xact_rollback), 0) from pg_stat_database"
+                       " where datname = '" + m_banco + "'");
+}
+
+long long Contadores::manutencoesAutomaticas()
+{
+    PGconn *c = conectar("user=postgres dbname=" + m_banco);
+    const long long v = numero(c, "select coalesce(sum(autovacuum_count + autoanalyze_count), 0)"
+                                  " from pg_stat_all_tables");
+    PQfinish(c);
+    return v;
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <libpq-fe.h>
 #include <string>
+#include <vector>
 
 [[noreturn]] void falhar(const std::string &causa);
 PGconn *conectar(const std::string &info);
@@ -35,3 +36,25 @@ void inserirPreEtiquetas(PGconn *c, qint64 primeira, int n, int linha);
 bool ambientePronto(const char *bench, QString *host);
 // utime + stime of every thread of the process, in seconds.
 double cpuSegundos(qint64 pid);
+
+// Nearest rank: the value below which p of the samples lie; 0 without samples.
+double percentil(std::vector<double> valores, double p);
+
+// Transactions of one database as the server counts them (each statement of the station's
+// session under automatic commit is one), read from a session in another database so reading
+// them adds nothing to what is counted.
+class Contadores {
+public:
+    explicit Contadores(const std::string &banco);
+    ~Contadores();
+    Contadores(const Contadores &) = delete;
+    Contadores &operator=(const Contadores &) = delete;
+    long long transacoes();
+    // Autovacuum workers commit transactions in the database too; their runs are reported
+    // so a count polluted by them can be recognised.
+    long long manutencoesAutomaticas();
+
+private:
+    std::string m_banco;
+    PGconn *m_c;
+};

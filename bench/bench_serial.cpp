@@ -261,16 +261,6 @@ private:
     PGconn *m_c;
 };
 
-double percentil(std::vector<double> valores, double p)
-{
-    if (valores.empty())
-        return 0;
-    std::sort(valores.begin(), valores.end());
-    // Nearest rank: the value below which p of the samples lie.
-    const size_t rank = size_t(std::max(1.0, std::ceil(p * double(valores.size()))));
-    return valores[std::min(rank, valores.size()) - 1];
-}
-
 double maximo(const std::vector<double> &v)
 {
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());

@@ -41,37 +41,6 @@ constexpr int kJanelaOciosaMs = 10000;
 
 const QByteArray kRespostaOk = QByteArrayLiteral("200: Transa\xE7\xE3o OK"); // Windows-1252
 
-// Read from a session in another database, so reading them adds nothing to what is counted.
-class Contadores {
-public:
-    Contadores(const std::string &banco) : m_banco(banco)
-    {
-        m_c = conectar("user=postgres dbname=postgres");
-    }
-    ~Contadores() { PQfinish(m_c); }
-    long long transacoes()
-    {
-        // Without this the session would keep answering from the snapshot it already took.
-        executar(m_c, "select pg_stat_clear_snapshot()");
-        return numero(m_c, "select coalesce(sum(xact_commit + xact_rollback), 0) from pg_stat_database"
-                           " where datname = '" + m_banco + "'");
-    }
-    // Autovacuum workers commit transactions in the database too; their runs are reported
-    // so a count polluted by them can be recognised.
-    long long manutencoesAutomaticas()
-    {
-        PGconn *c = conectar("user=postgres dbname=" + m_banco);
-        const long long v = numero(c, "select coalesce(sum(autovacuum_count + autoanalyze_count), 0)"
-                                      " from pg_stat_all_tables");
-        PQfinish(c);
-        return v;
-    }
-
-private:
-    std::string m_banco;
-    PGconn *m_c;
-};
-
 quint16 portaLivre()
 {
     QTcpServer s;
@@ -198,15 +167,6 @@ private:
     QTcpSocket m_socket;
     QByteArray m_recebido;
 };
-
-double percentil(const std::vector<double> &ordenado, double p)
-{
-    if (ordenado.empty())
-        return 0;
-    // Nearest rank: the value below which p of the samples lie.
-    const size_t rank = size_t(std::max(1.0, std::ceil(p * double(ordenado.size()))));
-    return ordenado[std::min(rank, ordenado.size()) - 1];
-}
 
 double ida_e_voltaBruta(const std::string &conninfo, int vezes)
 {

@@ -11,34 +11,30 @@ namespace {
 // While no shelf of the set has its last slot taken, boxes go to the slots that follow the
 // highest order already taken; once one has, the set counts as full and each shelf's first
 // free slot is used again. Among equal candidates the first by corridor and shelf number wins.
-// A set without a free slot places nothing. The guard on the slot keeps a box that another
-// station placed in the meantime.
+// A set without a free slot places nothing. Each slot carries its shelf's figures from one
+// pass over the set, and the full test is worked out once (left inline, the server would redo
+// it for every slot), so the cost grows with the set, not with its square. The guard on the
+// slot keeps a box that another station placed in the meantime.
 const char *const kColocaNaPrateleira =
     "with conjunto as (\n"
-    "  select ip.id_item_prateleira, ip.ordem, ip.id_lote_entrada, p.numero_prateleira, p.corredor\n"
+    "  select ip.id_item_prateleira, ip.ordem, ip.id_lote_entrada, p.numero_prateleira, p.corredor,\n"
+    "         first_value(ip.id_lote_entrada)\n"
+    "           over (partition by p.numero_prateleira order by ip.id_item_prateleira desc) ultimo_da_prateleira,\n"
+    "         min(ip.ordem) filter (where ip.id_lote_entrada is null)\n"
+    "           over (partition by p.numero_prateleira) primeira_livre_da_prateleira,\n"
+    "         max(ip.ordem) filter (where ip.id_lote_entrada is not null) over () maior_ocupada\n"
     "    from orvex_pcp.item_prateleira ip\n"
     "    join orvex_pcp.prateleira p on p.id_prateleira = ip.id_prateleira\n"
     "   where (:tipo_prateleira = 'P' and p.sequencial_produto = :sequencial_produto)\n"
     "      or (:tipo_prateleira = 'A' and p.sequencial_produto is null)),\n"
-    "ultimos as (\n"
-    "  select distinct on (numero_prateleira) numero_prateleira, id_lote_entrada\n"
-    "    from conjunto\n"
-    "   order by numero_prateleira, id_item_prateleira desc),\n"
-    "cheio as (\n"
-    "  select exists (select 1 from ultimos where id_lote_entrada is not null) sim),\n"
-    "primeiro_livre as (\n"
-    "  select numero_prateleira, min(ordem) ordem\n"
-    "    from conjunto where id_lote_entrada is null\n"
-    "   group by numero_prateleira),\n"
-    "seguinte as (\n"
-    "  select coalesce(max(ordem), 0) + 1 ordem from conjunto where id_lote_entrada is not null),\n"
+    "cheio as materialized (\n"
+    "  select coalesce(bool_or(ultimo_da_prateleira is not null), false) sim from conjunto),\n"
     "escolhido as (\n"
     "  select c.id_item_prateleira\n"
     "    from conjunto c cross join cheio\n"
     "   where c.id_lote_entrada is null\n"
-    "     and case when cheio.sim\n"
-    "              then c.ordem = (select f.ordem from primeiro_livre f where f.numero_prateleira = c.numero_prateleira)\n"
-    "              else c.ordem = (select s.ordem from seguinte s) end\n"
+    "     and c.ordem = case when cheio.sim then c.primeira_livre_da_prateleira\n"
+    "                        else coalesce(c.maior_ocupada, 0) + 1 end\n"
     "   order by c.corredor, c.numero_prateleira, c.id_item_prateleira\n"
     "   limit 1)\n"
     "update orvex_pcp.item_prateleira ip\n"

@@ -10,13 +10,6 @@
 
 using namespace MensagensErro;
 
-namespace {
-
-bool vazioOuNulo(const TField &campo) { return campo.IsNull() || campo.AsString().isEmpty(); }
-
-} // namespace
-
-
 // The production day: before the company's start of the day ("HH24:MI") a reading still
 // belongs to the previous day.
 static TDateTime diaDeProducao(const TQuery &parametros)

@@ -226,8 +226,8 @@ private slots:
     void numeracaoContinuaNaPasta()
     {
         QTemporaryDir dir;
-        for (const QString &nome : {"rotulo_0003.zpl", "rotulo_0007.parcial", "rotulo_0042.png", "outro_0099.zpl"}) {
-            QFile f(dir.filePath(nome));
+        for (const char *nome : {"rotulo_0003.zpl", "rotulo_0007.parcial", "rotulo_0042.png", "outro_0099.zpl"}) {
+            QFile f(dir.filePath(QString::fromLatin1(nome)));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("antigo");
         }
