@@ -22,6 +22,12 @@ QByteArray textoDoParametro(const TParam &p);
 QVariant deTextoServidor(const char *texto, int tamanho, unsigned oid);
 
 // Whole-number and numeric variants, as the layer and the label fields classify them.
+// Null as the module's variants keep it: an invalid (never set) or a null variant.
+inline bool ehNulo(const QVariant &valor)
+{
+    return !valor.isValid() || valor.isNull();
+}
+
 bool ehInteiro(const QVariant &valor);
 bool ehNumero(const QVariant &valor);
 

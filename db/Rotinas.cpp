@@ -110,7 +110,7 @@ namespace {
 // Column for a value, by its type; empty for a type the table cannot hold.
 QString colunaClausulaIn(const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (ConversaoValor::ehNulo(valor))
         return QString();
     switch (valor.typeId()) {
     case QMetaType::Short:

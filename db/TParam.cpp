@@ -4,7 +4,7 @@
 
 void TParam::setValue(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull()) {
+    if (ConversaoValor::ehNulo(v)) {
         Clear();
         return;
     }

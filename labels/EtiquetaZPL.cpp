@@ -75,7 +75,7 @@ void verificarLayout(const LayoutEtiqueta &layout, const QString &resolucao, con
 
 QString textoDoValor(const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (ConversaoValor::ehNulo(valor))
         return QString();
     const FormatoLocal &formato = FormatoLocal::atual();
     switch (valor.typeId()) {
@@ -133,7 +133,7 @@ std::optional<double> comoReal(const QVariant &v)
 // Binds the value under the record's type; false when the type cannot take the value.
 bool vincular(TParam &p, const TParametrosEtiqueta &r)
 {
-    const bool nulo = !r.valor.isValid() || r.valor.isNull();
+    const bool nulo = ConversaoValor::ehNulo(r.valor);
     switch (r.tipoDados) {
     case TipoDadoEtiqueta::Texto: p.AsString(textoDoValor(r.valor)); break;
     case TipoDadoEtiqueta::Inteiro: {
@@ -212,11 +212,6 @@ QString preencherModelo(const QString &modelo, const TQuery &q)
 }
 
 } // namespace
-
-bool VincularParametroEtiqueta(TParam &parametro, const TParametrosEtiqueta &registro)
-{
-    return vincular(parametro, registro);
-}
 
 QString TextoValorEtiqueta(const QVariant &valor)
 {

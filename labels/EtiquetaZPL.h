@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class TParam;
 class TQuery;
 
 // Raises Excecao with the operator's message on every failure; rows already sent stay sent.
@@ -14,12 +13,9 @@ class TQuery;
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
                          const QString &sqlEtiqueta, const QString &resolucao, double idLayoutExp);
 
-// Binds a value under a type code of the label parameters (text, integer, real, date,
-// date-time), converting as the label statements do; a null value binds NULL. False when the
-// type cannot take the value.
-bool VincularParametroEtiqueta(TParam &parametro, const TParametrosEtiqueta &registro);
 // The value as the workstation writes it, for messages.
 QString TextoValorEtiqueta(const QVariant &valor);
-// The same for a statement of the label steps: a value the type cannot take raises Excecao
-// naming the parameter, never a silent zero.
+// Binds a value under a type code of the label parameters (text, integer, real, date,
+// date-time), converting as the label statements do; a null value binds NULL. A value the type
+// cannot take raises Excecao naming the parameter, never a silent zero.
 void VincularValorEtiqueta(TQuery &q, const QString &nome, const QVariant &valor, quint8 tipo);

@@ -78,11 +78,6 @@ QVariant dataOuNulo(const TDateTime &d)
     return d.dias() == 0 ? QVariant() : QVariant(d.paraQDateTime());
 }
 
-bool nulo(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Bind values taken from the request.
 
@@ -225,7 +220,7 @@ TDateTime comoDataHora(const QVariant &v)
 void vincular(TParam &p, quint8 tipo, const QVariant &v)
 {
     using namespace TipoDadoEtiqueta;
-    const bool vazio = nulo(v);
+    const bool vazio = ConversaoValor::ehNulo(v);
     switch (tipo) {
     case Real: p.AsFloat(vazio ? 0.0 : comoReal(v)); break;
     case Inteiro: p.AsInteger(vazio ? 0 : static_cast<qint64>(std::llround(comoReal(v)))); break;

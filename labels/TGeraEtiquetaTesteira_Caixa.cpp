@@ -2,6 +2,7 @@
 // (the box it replaces, its internal labels, the production log, its slaughter lots).
 #include "TGeraEtiquetaTesteira.h"
 
+#include "ConversaoValor.h"
 #include "EtiquetaZPL.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
@@ -21,7 +22,7 @@ QVariant nuloSeZero(double valor)
 
 QVariant nuloSeZero(const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (ConversaoValor::ehNulo(valor))
         return QVariant();
     bool ok = false;
     const double d = valor.toDouble(&ok);
@@ -232,7 +233,6 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate()
         return;
     // The list is used by the request's first label only; later labels find it gone.
     const std::shared_ptr<ListaLoteAbate> lista = std::move(etiqueta.listaLoteAbate);
-    etiqueta.listaLoteAbate.reset();
     try {
         TQuery q(dataBaseNameThread);
         q.SQL << QString::fromUtf8(kSomaLoteAbate);

@@ -4,6 +4,8 @@
 #include "TGeraEtiquetaTesteira.h"
 
 #include "ConsultasValidacao.h"
+#include "ConversaoValor.h"
+#include "EtiquetaZPL.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "Rotinas.h"
@@ -30,22 +32,9 @@ const FormatoLocal &formato()
     return FormatoLocal::atual();
 }
 
-// A variant as the operator reads it: numbers in the workstation's format.
-QString textoVariante(const QVariant &valor)
-{
-    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
-        return formato().FloatToStr(valor.toDouble());
-    return valor.toString();
-}
-
 QString dataCurta(TDateTime valor)
 {
     return formato().DateToStr(valor.data());
-}
-
-bool nulo(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
 }
 
 using Parametros = std::initializer_list<std::pair<const char *, QVariant>>;
@@ -133,9 +122,9 @@ Conferencia conferirQuantidades(const TEtiqueta &e)
 // piece count, a negative tare or a zero weight stop the label before any piece limit.
 Conferencia conferirCampos(const TEtiqueta &e, const QVariant &ordem, const QVariant &lote)
 {
-    if (nulo(ordem))
+    if (ConversaoValor::ehNulo(ordem))
         return Falha{QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24};
-    if (nulo(lote))
+    if (ConversaoValor::ehNulo(lote))
         return Falha{QStringLiteral("Informe o Lote!"), 35};
     if (e.codigoProduto.trimmed().isEmpty())
         return Falha{QStringLiteral("Informe o Produto!"), 35};
@@ -159,7 +148,7 @@ Conferencia situacaoItem(const TEtiqueta &e, TQuery &q)
         return Falha{QStringLiteral("Item já concluído!"), 35};
     if (q.FieldByName(QStringLiteral("quantidade_produzida")).AsFloat() > 0)
         return Falha{QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este produto ")
-                         + e.codigoProduto + QStringLiteral(" e OP ") + textoVariante(e.idTabelaPcp)
+                         + e.codigoProduto + QStringLiteral(" e OP ") + TextoValorEtiqueta(e.idTabelaPcp)
                          + QStringLiteral(" !"),
                      18};
     return {};
@@ -173,10 +162,8 @@ Conferencia conferirItem(const TEtiqueta &e, const QString &banco)
                  {{"id_item_tabela_pcp", e.idItemTabelaPcp}, {"codigo_produto", e.codigoProduto}});
         q.Open();
         return q.IsEmpty() ? Conferencia() : situacaoItem(e, q);
-    } catch (const Excecao &erro) {
-        return Falha{erro.mensagem(), 12};
     } catch (const std::exception &erro) {
-        return Falha{QString::fromUtf8(erro.what()), 12};
+        return Falha{MensagemDaExcecao(erro), 12};
     }
 }
 
@@ -237,7 +224,7 @@ Conferencia conferirIdioma(const TEtiqueta &e)
                                        : valorOuNulo(QStringLiteral("ORVEX_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
                                                      QStringLiteral("SEQUENCIAL_PRODUTO"), e.sequencialProduto,
                                                      QStringLiteral("ID_IDIOMA = ") + *idioma);
-    if (nulo(descricao))
+    if (ConversaoValor::ehNulo(descricao))
         return Falha{QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20};
     return {};
 }
@@ -412,7 +399,7 @@ std::vector<Verificacao> verificacoesGerais(const TEtiqueta &e, const QString &b
         v.push_back([&e, &banco] { return conferirOrdemIniciada(e, banco); });
     if (desossa && e.producao == 1)
         v.push_back([&e, &banco] { return conferirParametroRendimento(e, banco); });
-    if (!nulo(e.idRastreioOrigem))
+    if (!ConversaoValor::ehNulo(e.idRastreioOrigem))
         v.push_back([&e, rastreio] { return conferirSaldoRastreio(e, rastreio(idRastreio(e.idRastreioOrigem))); });
     if (e.etiquetaRetornoMateriaPrima)
         v.push_back([&e, &banco] { return conferirOrdemIniciada(e, banco); });

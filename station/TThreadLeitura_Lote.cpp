@@ -2,6 +2,7 @@
 // row and the error rows of the station log.
 #include "TThreadLeitura.h"
 
+#include "ConversaoValor.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
@@ -254,7 +255,7 @@ void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
     const FormatoLocal &formato = FormatoLocal::atual();
     const auto dataOuNulo = [&](const char *nome, const QVariant &valor, bool soData) {
         TParam &p = q.ParamByName(QString::fromLatin1(nome));
-        if (!valor.isValid() || valor.isNull())
+        if (ConversaoValor::ehNulo(valor))
             p.Clear();
         else if (soData)
             p.AsDate(valor.toDateTime().date());
