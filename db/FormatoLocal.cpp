@@ -106,10 +106,17 @@ bool FormatoLocal::TryStrToFloat(const QString &texto, double &valor) const
     QString t = texto.trimmed();
     if (t.isEmpty())
         return false;
-    t.remove(separadorMilhar);
+    // The workstation reads the decimal separator only: a thousands separator, or a point
+    // where the separator is a comma, makes the text no number ("15.500" is not 15.5).
+    if (separadorDecimal != QLatin1Char('.') && t.contains(QLatin1Char('.')))
+        return false;
+    if (t.contains(separadorMilhar) && separadorMilhar != separadorDecimal)
+        return false;
     t.replace(separadorDecimal, QLatin1Char('.'));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = c.toDouble(t, &ok);
     if (ok)
         valor = v;
     return ok;

@@ -27,7 +27,8 @@ public:
     // one, ',' before the point asks for thousands groups; halves round away from zero.
     QString FormatFloat(const QString &mascara, double valor) const;
 
-    // Reads a number written with this format's separators; false when it is not a number.
+    // Reads a number written with this format's decimal separator and no thousands
+    // separators; false when it is not such a number.
     bool TryStrToFloat(const QString &texto, double &valor) const;
     double StrToFloatDef(const QString &texto, double padrao) const;
     static int StrToIntDef(const QString &texto, int padrao);

@@ -63,6 +63,9 @@ struct TDatabase::Privado {
     QStringList parametros;
     // One statement at a time on the session: held for each whole round trip.
     std::mutex travaComando;
+    // Held by every statement and for the whole of a Transacao, so that no other thread's
+    // statement lands inside (or aborts) a unit of work; recursive for the owner's statements.
+    std::recursive_mutex travaSessao;
     // Serialises own logins, which run statements of their own through AfterConnect.
     std::recursive_mutex travaLogin;
     // Prepared statements of the current session, by text and parameter types.
@@ -225,6 +228,7 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
         chave += QByteArray::number(tipos[i]) + ',';
     }
 
+    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
     std::lock_guard<std::mutex> g(d->travaComando);
     PGconn *c = d->conexao.load();
     if (!c)
@@ -256,6 +260,7 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
 void TDatabase::ExecutarDireto(const QString &texto)
 {
     Open();
+    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
     std::lock_guard<std::mutex> g(d->travaComando);
     PGconn *c = d->conexao.load();
     if (!c)
@@ -268,6 +273,7 @@ void TDatabase::ExecutarDireto(const QString &texto)
 void TDatabase::Commit()
 {
     Open();
+    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
     std::lock_guard<std::mutex> g(d->travaComando);
     PGconn *c = d->conexao.load();
     if (!c)
@@ -278,4 +284,68 @@ void TDatabase::Commit()
     ResultadoPg res(PQexec(c, "commit"));
     if (!res.r || !sucesso(res.r))
         lancarErro(c, res.r);
+}
+
+TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
+{
+    m_banco.Open();
+    m_banco.d->travaSessao.lock();
+    try {
+        std::lock_guard<std::mutex> g(m_banco.d->travaComando);
+        PGconn *c = m_banco.d->conexao.load();
+        if (!c)
+            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
+        ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
+        if (!res.r || !sucesso(res.r))
+            lancarErro(c, res.r);
+    } catch (...) {
+        m_banco.d->travaSessao.unlock();
+        throw;
+    }
+    m_aberta = true;
+}
+
+TDatabase::Transacao::~Transacao()
+{
+    if (!m_aberta)
+        return;
+    try {
+        Desfazer();
+    } catch (...) {
+        // The session is broken; what was not confirmed is lost with it, as intended.
+    }
+}
+
+void TDatabase::Transacao::Confirmar()
+{
+    encerrar(m_pontoDeSalvamento ? "release savepoint orvex_transacao" : "commit");
+}
+
+void TDatabase::Transacao::Desfazer()
+{
+    encerrar(m_pontoDeSalvamento ? "rollback to savepoint orvex_transacao; release savepoint orvex_transacao"
+                                 : "rollback");
+}
+
+void TDatabase::Transacao::encerrar(const char *comando)
+{
+    if (!m_aberta)
+        return;
+    m_aberta = false;
+    // The session is given back whatever the outcome.
+    struct Liberar {
+        std::recursive_mutex &trava;
+        ~Liberar() { trava.unlock(); }
+    } liberar{m_banco.d->travaSessao};
+    std::lock_guard<std::mutex> g(m_banco.d->travaComando);
+    PGconn *c = m_banco.d->conexao.load();
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+    ResultadoPg res(PQexec(c, comando));
+    if (!res.r || !sucesso(res.r))
+        lancarErro(c, res.r);
+    // A commit of a transaction that failed on the way is answered with a rollback.
+    if (qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0)
+        throw ErroBancoDados(QStringLiteral("A transação foi desfeita pelo servidor"), QStringLiteral("40000"));
 }

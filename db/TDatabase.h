@@ -53,6 +53,27 @@ public:
     // is sent (a bare COMMIT would only earn a warning from the server).
     void Commit();
 
+    // Statements that stand or fall together on the shared session. From its start to its
+    // end the session belongs to the calling thread: other threads' statements wait for it.
+    // Ending the scope without Confirmar undoes everything since the start. A session that
+    // is already inside a transaction (the host's) gets a savepoint instead.
+    class Transacao {
+    public:
+        explicit Transacao(TDatabase &banco);
+        ~Transacao();
+        Transacao(const Transacao &) = delete;
+        Transacao &operator=(const Transacao &) = delete;
+        void Confirmar();
+        void Desfazer();
+        bool Aberta() const { return m_aberta; }
+
+    private:
+        void encerrar(const char *comando);
+        TDatabase &m_banco;
+        bool m_aberta = false;
+        bool m_pontoDeSalvamento = false;
+    };
+
 private:
     struct Privado;
     QString m_alias;

@@ -20,8 +20,11 @@ double ConverterNumero(const QString &texto, double padrao)
     // equipment and the database, which do not follow the machine's regional settings.
     static const FormatoLocal formatoFixo;
     double valor = padrao;
+    // Thousands points are dropped before the strict conversion: "1.234,5" is 1234.5 here.
+    QString semMilhar = texto;
+    semMilhar.remove(formatoFixo.separadorMilhar);
     // "nan" and "inf" convert, but no caller can use them as an id or a weight.
-    if (!formatoFixo.TryStrToFloat(texto, valor) || !std::isfinite(valor))
+    if (!formatoFixo.TryStrToFloat(semMilhar, valor) || !std::isfinite(valor))
         return padrao;
     return valor;
 }

@@ -31,7 +31,7 @@ void texto(TQuery &consulta, const char *sql)
     "   and l.utiliza_esteira_automatizada = 1\n"                                                  \
     "   and exists (select 1 from orvex_pcp.usuario_linha_producao u\n"                            \
     "                where u.id_linha_producao = l.id_linha_producao\n"                            \
-    "                  and upper(u.usuario) = upper(trim(user)))\n"
+    "                  and upper(u.usuario) = upper(trim(session_user)))\n"
 
 // Item, order, process and production-control filters shared by the order searches.
 #define ORVEX_FILTRO_ITEM_ATIVO(situacoesHistorico)                                                \
@@ -217,13 +217,16 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           " order by t.prioridade, i.prioridade_producao,\n"
           "          coalesce(date_trunc('day', i.data_etiqueta), date_trunc('day', orvex.sysdate()))");
 
+    // Candidate orders in the item ranking's own order, so that among orders of equal
+    // priority the first row is the order holding the item that survived the ranking.
     texto(Q_OrdemProducao,
           "with candidatas as (\n"
           "  select distinct c.numero id_tabela_pcp from orvex.clausula_in c where c.chave = 9),\n"
           "elegiveis as (\n"
           "  select i.*, pr.codigo_produto, m.codigo_almoxarifado codigo_almoxarifado_material,\n"
           "         coalesce(lp.permite_selecionar_op, 0) permite_selecionar_op,\n"
-          "         row_number() over (order by t.prioridade, i.prioridade_producao, i.id_item_tabela_pcp) ordem\n"
+          "         row_number() over (order by t.prioridade, i.prioridade_producao, t.id_tabela_pcp,\n"
+          "                                     i.id_item_tabela_pcp) ordem\n"
           "    from orvex_pcp.item_tabela_pcp i\n"
           "    join orvex_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp\n"
           "    join candidatas c on c.id_tabela_pcp = t.id_tabela_pcp\n"
@@ -247,7 +250,7 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "  left join orvex_ven.ordem_venda ov on ov.id_ordem_venda = e.id_ordem_venda\n"
           "  left join orvex_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate\n"
           " where coalesce(orvex_pcp.pkg_linha_producao_visualizaopturno(t.id_tabela_pcp, t.id_linha_producao, 'I'), 1) = 1\n"
-          " order by t.prioridade, t.id_tabela_pcp, e.ordem");
+          " order by t.prioridade, e.ordem nulls last, t.id_tabela_pcp");
 
     texto(Q_DetalhesProduto,
           "select pr.sequencial_produto, pr.codigo_produto, pr.descricao, pr.codigo_barra, pr.id_embalagem,\n"
@@ -349,7 +352,7 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "  (:id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento,\n"
           "   :especie_movimento, :data_validade, :quantidade, :tipo_embalagem, :tara_total, 0, 0,\n"
           "   :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado, :tara_embalagem, :tara_caixa,\n"
-          "   :data_etiqueta, user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
+          "   :data_etiqueta, session_user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
           "   :id_tabela_pcp, :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif,\n"
           "   0, 0, 0, 0, :id_ordem_venda, :data_abate,\n"
           "   nullif(:peso_padrao_real, 0), nullif(:id_processo, 0))");
@@ -360,7 +363,7 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "   data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n"
           "values\n"
           "  (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
-          "   orvex.sysdate(), user, :string_plc, :mensagem_erro, :id_tabela_pcp)");
+          "   orvex.sysdate(), session_user, :string_plc, :mensagem_erro, :id_tabela_pcp)");
 
     Q_ValidarEtiqueta.SQL = ConsultasValidacao::QuantidadePcRestante();
 

@@ -37,6 +37,10 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
     vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
+    // Before the links open: a text the last thread left unread is not this thread's reading,
+    // and its repeat guard must not hide the resend of a reading it never recorded.
+    for (int slot = 0; slot < TextosRecebidos::QuantidadeSlots; ++slot)
+        janela->textos().guardar(TextosRecebidos::Slot(slot), QString());
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
         VerificarPerifericos();
@@ -175,6 +179,7 @@ void TThreadLeitura::CaminhoErro()
     const QString idTexto = FormatoLocal::atual().FloatToStr(id);
     Monitorar(QStringLiteral("Gerando Producao Automatica"));
     InserirProducaoErro(id);
+    ConfirmarTransacaoCaixa();
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     if (vImprimiEtiquetaErro == 1) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
@@ -198,6 +203,7 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa)
     // The cause goes to the log only: the row keeps the reading and the code set so far.
     Monitorar(causa);
     try {
+        DesfazerTransacaoCaixa();
         InserirProducaoFalha(false);
     } catch (const Excecao &e) {
         Monitorar(e.mensagem());
@@ -207,9 +213,38 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa)
     ExecutaBotaoAtualizar();
 }
 
+void TThreadLeitura::IniciarTransacaoCaixa()
+{
+    TDatabase *banco = TDatabase::PorNome(QStringLiteral("Data_Base"));
+    if (!banco)
+        throw Excecao(QStringLiteral("Conexão \"Data_Base\" não encontrada"));
+    m_transacaoCaixa = std::make_unique<TDatabase::Transacao>(*banco);
+}
+
+void TThreadLeitura::ConfirmarTransacaoCaixa()
+{
+    if (!m_transacaoCaixa)
+        return;
+    const auto transacao = std::move(m_transacaoCaixa);
+    transacao->Confirmar();
+}
+
+void TThreadLeitura::DesfazerTransacaoCaixa()
+{
+    if (!m_transacaoCaixa)
+        return;
+    const auto transacao = std::move(m_transacaoCaixa);
+    Monitorar(QStringLiteral("Gravações da leitura desfeitas"));
+    // The failure row must not name a box that no longer exists: the resend would be
+    // refused as already boxed.
+    vIdLoteEntrada = 0;
+    transacao->Desfazer();
+}
+
 void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
+    m_transacaoCaixa.reset();
     FecharLigacoes();
     LiberaConsultasThread();
     m_terminar = true;

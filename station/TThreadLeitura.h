@@ -3,6 +3,7 @@
 // the database, binds it to an order item, files it into its separation lot, records the box
 // and answers the equipment; or records the failure and answers with the error.
 #include "TBalanca.h"
+#include "TDatabase.h"
 #include "TDateTime.h"
 #include "TParametrizacaoPeriferico.h"
 
@@ -109,6 +110,8 @@ private:
     void AbrirLinhaProducao(double linha);
     // A field of the reading that must hold a whole number; anything else ends the thread.
     static qint64 InteiroDaLeitura(const QString &campo, const QString &nome);
+    // The field as a whole number: digits only, blanks around them allowed.
+    static bool LerInteiro(const QString &campo, qint64 &valor);
     void ResponderEquipamento(const QString &resposta);
 
     // Order resolution.
@@ -153,6 +156,13 @@ private:
     // A row for a reading that ended the thread (no order) or whose label failed (its order).
     void InserirProducaoFalha(bool comOrdem);
     void bindErroComum(double id);
+    // The writes of one reading from the lot step to its log row: one transaction, so a
+    // failure between them leaves no half-recorded box for the controller's resend to double.
+    void IniciarTransacaoCaixa();
+    void ConfirmarTransacaoCaixa();
+    void DesfazerTransacaoCaixa();
+    // A reading as the log row can keep it.
+    static QString TextoDoRegistro(const QString &leitura);
     QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
     double NovoIdProducaoAutomatica();
 
@@ -223,6 +233,7 @@ private:
     QString v_especieReprocessamento, v_especieReclassificacao;
     // The last label run of this station; its state outlives the label thread.
     std::shared_ptr<EstadoEtiqueta> v_gera_etiqueta;
+    std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     QString v_especieMovimento;
     bool p_qtd_pc_definido = false;
 

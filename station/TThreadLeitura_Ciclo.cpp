@@ -9,16 +9,29 @@
 #include "RotinasBalanca.h"
 #include "TQuery.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace MensagensErro;
 
+bool TThreadLeitura::LerInteiro(const QString &campo, qint64 &valor)
+{
+    // Every character of the field counts: a conversion that stopped at a NUL or a letter
+    // would take the digits before it for the number while other checks saw another one.
+    const QString numero = campo.trimmed();
+    const bool soDigitos = !numero.isEmpty() && numero.size() <= 18
+        && std::all_of(numero.cbegin(), numero.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (soDigitos)
+        valor = numero.toLongLong();
+    return soDigitos;
+}
+
 qint64 TThreadLeitura::InteiroDaLeitura(const QString &campo, const QString &nome)
 {
-    bool ok = false;
-    const qint64 valor = campo.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (%2)").arg(campo, nome));
+    qint64 valor = 0;
+    if (!LerInteiro(campo, valor))
+        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (%2)").arg(TextoDoRegistro(campo), nome));
     return valor;
 }
 
@@ -44,8 +57,10 @@ void TThreadLeitura::ProcessarLeitura()
     if (vERRO.isEmpty())
         ValidarLimites();
     Monitorar(QStringLiteral("Inicio Processo se utiliza exportação EUA"));
-    if (vERRO.isEmpty())
+    if (vERRO.isEmpty()) {
+        IniciarTransacaoCaixa();
         ProcessaLoteSeparacao();
+    }
     Monitorar(QStringLiteral("Fim Processo se utiliza exportação EUA"));
     if (vERRO.isEmpty())
         GerarCaixa();
@@ -76,7 +91,7 @@ void TThreadLeitura::ValidarPreEtiqueta()
         QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
         QStringLiteral("        l.codigo_empresa"),
         QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
-        QStringLiteral("   left join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
+        QStringLiteral("   join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
         QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
     const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
     Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
@@ -223,6 +238,7 @@ void TThreadLeitura::GerarCaixa()
         VerificaQuantidadeProduzida();
     Monitorar(QStringLiteral("Gerando Producao Automatizada"));
     InserirProducaoSucesso();
+    ConfirmarTransacaoCaixa();
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
     Monitorar(QStringLiteral("Entrando na Rotina Impressão"));
     ImprimeEtiquetaCaixa(1, numeroCaixa);

@@ -317,10 +317,24 @@ void TThreadLeitura::InserirProducaoSucesso()
     q.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(vIdLoteEntrada);
     q.ParamByName(QStringLiteral("data_producao")).AsDateTime(data_producao.toDateTime());
     q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
-    q.ParamByName(QStringLiteral("string_plc")).AsString(FRetorno);
+    q.ParamByName(QStringLiteral("string_plc")).AsString(TextoDoRegistro(FRetorno));
     q.ParamByName(QStringLiteral("mensagem_erro")).AsString(QStringLiteral("Gerado Lote Entrada"));
     q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
     q.ExecSQL();
+}
+
+QString TThreadLeitura::TextoDoRegistro(const QString &leitura)
+{
+    // The server stores no NUL character and the column holds 4,000: a NUL is shown by its
+    // symbol and a longer text keeps what fits, so the row of any reading can be written.
+    constexpr qsizetype kTamanhoStringPlc = 4000;
+    QString texto = leitura;
+    texto.replace(QChar(0), QChar(0x2400));
+    if (texto.size() > kTamanhoStringPlc) {
+        const bool partiriaPar = texto.at(kTamanhoStringPlc - 1).isHighSurrogate();
+        texto.truncate(partiriaPar ? kTamanhoStringPlc - 1 : kTamanhoStringPlc);
+    }
+    return texto;
 }
 
 // The pre-label of an error row: the number read, unless the reading was refused because the
@@ -329,9 +343,8 @@ QVariant TThreadLeitura::preEtiquetaDoRegistro(bool mesmoInexistente) const
 {
     if (FNumeroCaixa.isEmpty() || (!mesmoInexistente && vERRO == ERROR_0004))
         return {};
-    bool ok = false;
-    const qint64 numero = FNumeroCaixa.trimmed().toLongLong(&ok);
-    return ok ? QVariant(QString::number(numero)) : QVariant();
+    qint64 numero = 0;
+    return LerInteiro(FNumeroCaixa, numero) ? QVariant(QString::number(numero)) : QVariant();
 }
 
 void TThreadLeitura::bindErroComum(double id)
@@ -339,15 +352,16 @@ void TThreadLeitura::bindErroComum(double id)
     TQuery &q = *Q_InsereProducao_Automatica;
     const FormatoLocal &formato = FormatoLocal::atual();
     q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(id);
-    q.ParamByName(QStringLiteral("string_plc")).AsString(FRetorno);
+    q.ParamByName(QStringLiteral("string_plc")).AsString(TextoDoRegistro(FRetorno));
     q.ParamByName(QStringLiteral("mensagem_erro")).AsString(vERRO);
     if (vIdLoteEntrada > 0)
         q.ParamByName(QStringLiteral("id_lote_entrada")).AsString(formato.FloatToStr(vIdLoteEntrada));
     else
         q.ParamByName(QStringLiteral("id_lote_entrada")).Clear();
+    // Bound as a date: a day-first text would depend on the session's date style.
     const QDateTime producao = data_producao.toDateTime();
     if (producao.isValid())
-        q.ParamByName(QStringLiteral("data_producao")).AsString(formato.DateToStr(producao.date()));
+        q.ParamByName(QStringLiteral("data_producao")).AsDate(producao.date());
     else
         q.ParamByName(QStringLiteral("data_producao")).Clear();
 }

@@ -183,6 +183,50 @@ private slots:
         QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
     }
 
+    void transacaoDaSessao_data()
+    {
+        QTest::addColumn<bool>("hospedeiroEmTransacao");
+        QTest::addColumn<bool>("confirmar");
+        QTest::addColumn<QString>("visiveis"); // rows 97 (the host's) and 98 (the unit's) after
+        QTest::newRow("confirmada") << false << true << "98";
+        QTest::newRow("desfeita ao sair do escopo") << false << false << "";
+        QTest::newRow("dentro da transação do hospedeiro, confirmada") << true << true << "97,98";
+        QTest::newRow("dentro da transação do hospedeiro, desfeita") << true << false << "97";
+    }
+
+    // A unit of work stands or falls as a whole, and undoing it never undoes what the host
+    // had done before it on the same session.
+    void transacaoDaSessao()
+    {
+        QFETCH(bool, hospedeiroEmTransacao);
+        QFETCH(bool, confirmar);
+        QFETCH(QString, visiveis);
+        const auto inserir = [](int codigo) {
+            TQuery q;
+            q.SQL << "insert into orvex_fis.empresa (codigo_empresa) values (:c)";
+            q.ParamByName("c").AsInteger(codigo);
+            q.ExecSQL();
+        };
+        if (hospedeiroEmTransacao) {
+            m_db->ExecutarDireto(QStringLiteral("begin"));
+            inserir(97);
+        }
+        {
+            TDatabase::Transacao transacao(*m_db);
+            inserir(98);
+            if (confirmar)
+                transacao.Confirmar();
+        }
+        if (hospedeiroEmTransacao)
+            m_db->ExecutarDireto(QStringLiteral("commit"));
+        PGconn *outra = m_banco->novaSessao();
+        QCOMPARE(BancoTeste::valor(outra, "select coalesce(string_agg(codigo_empresa::text, ',' order by 1), '')"
+                                          "  from orvex_fis.empresa where codigo_empresa in (97, 98)"),
+                 visiveis);
+        BancoTeste::valor(outra, "delete from orvex_fis.empresa where codigo_empresa in (97, 98)");
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+    }
+
     void preparadoDescartadoPorOutroERepreparado()
     {
         QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
@@ -418,9 +462,36 @@ private slots:
         QCOMPARE(t.paraQDateTime(), dt);
         QCOMPARE(TDateTime(t + 0.125).hora(), QTime(6, 0));
         QCOMPARE(FormatoLocal::atual().DateToStr(dt.date()), QString("15/12/2026"));
-        double v = 0;
-        QVERIFY(FormatoLocal::atual().TryStrToFloat("1.234,5", v));
-        QCOMPARE(v, 1234.5);
+    }
+
+    void leituraDeNumeros_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("aceito");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("decimal") << "1234,5" << true << 1234.5;
+        QTest::newRow("inteiro com brancos") << " 15500 " << true << 15500.0;
+        QTest::newRow("negativo") << "-0,25" << true << -0.25;
+        QTest::newRow("expoente") << "1,5E3" << true << 1500.0;
+        QTest::newRow("milhar") << "1.234,5" << false << 0.0;
+        QTest::newRow("ponto como milhar") << "15.500" << false << 0.0;
+        QTest::newRow("pontos soltos") << "1.5.5.0.0" << false << 0.0;
+        QTest::newRow("duas vírgulas") << "1,5,5" << false << 0.0;
+        QTest::newRow("letra") << "15x0" << false << 0.0;
+        QTest::newRow("nulo no meio") << QString("155") + QChar(0) + "00" << false << 0.0;
+        QTest::newRow("vazio") << "" << false << 0.0;
+    }
+
+    // The workstation's conversion: its decimal separator, no thousands separators.
+    void leituraDeNumeros()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, aceito);
+        QFETCH(double, valor);
+        double lido = 0;
+        QCOMPARE(FormatoLocal::atual().TryStrToFloat(texto, lido), aceito);
+        if (aceito)
+            QCOMPARE(lido, valor);
     }
 };
 

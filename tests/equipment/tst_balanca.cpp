@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("virgula descartada") << "ST0012,50kg" << 1.25;
         QTest::newRow("decimais implicitos decidem") << "ST01,2500" << 12.5;
         QTest::newRow("quebras de linha removidas") << "\r\nST001.250kg\r\n" << 1.25;
-        QTest::newRow("um ponto a mais vale como milhar") << "ST01.2.30" << 1.23;
+        QTest::newRow("um ponto a mais recusa o campo") << "ST01.2.30" << 9.999;
         QTest::newRow("pontos demais") << "ST1.2.3.4kg" << 9.999;
         QTest::newRow("sinal duplo") << "ST--1.25kg" << 9.999;
         QTest::newRow("letra no campo") << "ST12A50kg" << 9.999;

@@ -77,7 +77,17 @@ private slots:
         QTest::newRow("0002 peso zero") << "" << l("123", 1001, 12, 0) << ERROR_0002 << "1001" << "10";
         QTest::newRow("0002 peso não numérico")
             << "" << QStringLiteral("0000001230000001001R1012%15x0g") << ERROR_0002 << "1001" << "10";
+        QTest::newRow("0002 ponto no peso")
+            << "" << QStringLiteral("0000001230000001001R1012%15.500g") << ERROR_0002 << "1001" << "10";
+        QTest::newRow("0002 pontos no peso")
+            << "" << QStringLiteral("0000001230000001001R1012%1.5.5.0.0g") << ERROR_0002 << "1001" << "10";
         QTest::newRow("0004 pré-etiqueta inexistente") << "" << l("123", 9999, 12, 15500) << ERROR_0004 << "-" << "-";
+        QTest::newRow("0004 pré-etiqueta sem linha")
+            << "update orvex_pcp.pre_etiqueta set id_linha_producao = null where id_pre_etiqueta = 1004"
+            << l("123", 1004, 12, 15500) << ERROR_0004 << "-" << "-";
+        QTest::newRow("0004 linha da pré-etiqueta inexistente")
+            << "update orvex_pcp.pre_etiqueta set id_linha_producao = 99 where id_pre_etiqueta = 1004"
+            << l("123", 1004, 12, 15500) << ERROR_0004 << "-" << "-";
         QTest::newRow("0005 caixa já utilizada")
             << "insert into orvex_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada,"
                " mensagem_erro) values (nextval('orvex_pcp.sq_producao_automatica'), 1003, 77, 'Gerado Lote Entrada')"
@@ -174,6 +184,95 @@ private slots:
         // Another text in between lets the same reading through again (and it is refused as boxed).
         QCOMPARE(e().enviar("ERRO2"), "400: " + ERROR_0025);
         QCOMPARE(e().enviar(leitura), "400: " + ERROR_0005);
+    }
+
+    void nuloNaPreEtiquetaNaoDuplicaACaixa_data()
+    {
+        QTest::addColumn<bool>("nuloPrimeiro");
+        QTest::newRow("leitura limpa e depois com nulo") << false;
+        QTest::newRow("leitura com nulo e depois limpa") << true;
+    }
+
+    // A NUL inside the pre-label field: the reading ends the thread with its failure row, and
+    // the pre-label is boxed once, whichever reading comes first.
+    void nuloNaPreEtiquetaNaoDuplicaACaixa()
+    {
+        QFETCH(bool, nuloPrimeiro);
+        const QString limpa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        const QString comNulo = QStringLiteral("000000123000001001") + QChar(0) + QStringLiteral("R1012%15600g");
+        QVERIFY(e().iniciar());
+        if (!nuloPrimeiro)
+            QCOMPARE(e().enviar(limpa), kOk);
+        QCOMPARE(e().enviar(comNulo, 800), QString());
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
+        QCOMPARE(e().valor("select coalesce(mensagem_erro, '') || '|' || string_plc || '|' ||"
+                           " coalesce(id_pre_etiqueta::text, '-') from orvex_pcp.producao_automatica"
+                           " where id_lote_entrada is null"),
+                 "|" + QString(comNulo).replace(QChar(0), QChar(0x2400)) + "|-");
+        if (nuloPrimeiro) {
+            QVERIFY(e().iniciar());
+            QCOMPARE(e().enviar(limpa), kOk);
+        }
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
+    }
+
+    // A reading longer than the log keeps: refused with a row holding its first 4,000
+    // characters, answered, and the station goes on.
+    void leituraLongaRecusadaComRegistro()
+    {
+        QVERIFY(e().iniciar());
+        const QString longa = QStringLiteral("0000001230000001001R1012%") + QString(4100, QLatin1Char('5')) + "g";
+        QCOMPARE(e().enviar(longa), "400: " + ERROR_0002);
+        QCOMPARE(e().valor("select length(string_plc) || '|' || (string_plc = left('" + longa + "', 4000))"
+                           "  from orvex_pcp.producao_automatica"),
+                 QString("4000|true"));
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+    }
+
+    // The error row's production date reaches the server as a date, whatever the session's
+    // date style: the 15th is no month.
+    void dataDoErroIndependeDoEstiloDeData()
+    {
+        e().ajustarSessao("datestyle", "ISO, MDY");
+        e().ajustarSessao("orvex.relogio_fixo", "2026-12-15 10:00:00");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 10400)), "400: " + ERROR_0008);
+        QCOMPARE(e().valor("select data_producao::date from orvex_pcp.producao_automatica"), QString("2026-12-15"));
+    }
+
+    // After the module's own login the session runs as the application role: lines and rows
+    // still follow the person who logged in.
+    void usuarioDaSessaoAposTrocaDePapel()
+    {
+        e().ajustarSessao("role", "orvex_user");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().valor("select l.usuario_criacao || '|' || p.usuario_criacao from orvex_pcp.lote_entrada l"
+                           "  join orvex_pcp.producao_automatica p using (id_lote_entrada)"),
+                 QString("estacao|estacao"));
+    }
+
+    // The log row fails after the box row: neither stays, the thread ends with its failure
+    // row, and the controller's resend records the box once.
+    void caixaSemRegistroNaoFica()
+    {
+        e().admin("create function orvex_pcp.falha_registro() returns trigger language plpgsql as $$"
+                  " begin if new.mensagem_erro = 'Gerado Lote Entrada' then"
+                  "   raise exception 'registro recusado'; end if; return new; end $$;"
+                  " create trigger falha_registro before insert on orvex_pcp.producao_automatica"
+                  "   for each row execute function orvex_pcp.falha_registro()");
+        QVERIFY(e().iniciar());
+        const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(leitura, 800), QString());
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("0"));
+        QCOMPARE(e().valor("select coalesce(mensagem_erro, '') || '|' || string_plc || '|' || id_pre_etiqueta"
+                           "  from orvex_pcp.producao_automatica"),
+                 "|" + leitura + "|1001");
+        e().admin("drop trigger falha_registro on orvex_pcp.producao_automatica");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(leitura), kOk);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
     }
 
     void letraNoProdutoEncerraAThread()
@@ -313,6 +412,15 @@ private slots:
                                    " limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)"
                                    " values (202, 102, 1, 'A', 1, 1, 1000, 'P', 10, 30, 1, 20, 0.5);";
         QTest::newRow("só a genérica: busca por prioridade") << QString() << "100";
+        QTest::newRow("genéricas de mesma prioridade: a do item mais prioritário")
+            << "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao,"
+               " data_programacao, prioridade, situacao, operacao, origem)"
+               " values (50, 'Outra geral', 1, 10, null, 1, 'A', 'P', 'P');"
+               " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto,"
+               " situacao, prioridade_producao, id_processo, quantidade_produzir, tipo_unidade_medida,"
+               " limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)"
+               " values (150, 50, 1, 'A', 2, 1, 1000, 'P', 10, 30, 1, 20, 0.5);"
+            << "100";
         QTest::newRow("padrão da empresa dispensa a prioridade") << padrao << "103";
         QTest::newRow("padrão e programada: menor prioridade") << padrao + programada << "102";
         QTest::newRow("linha tipo I busca por prioridade")
