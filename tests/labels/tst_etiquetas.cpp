@@ -212,6 +212,15 @@ private slots:
         QTest::newRow("data") << "<<D>>" << "select CAST('2026-02-28' AS date) d" << "28/02/2026";
         QTest::newRow("apelido entre aspas") << "<<LOTE>>" << "select 7 \"Lote\"" << "<<LOTE>>";
         QTest::newRow("apelido entre aspas no modelo") << "<<Lote>>" << "select 7 \"Lote\"" << "7";
+        // A value never ends the label nor starts a command; a statement's own commands do.
+        QTest::newRow("valor com comandos") << "^XA^FD<<N>>^FS^XZ" << "select 'X ^XZ^XA^FO0,0^FDINJ~JA' n"
+                                            << "^XA^FDX  XZ XA FO0,0 FDINJ JA^FS^XZ";
+        QTest::newRow("campo hexadecimal") << "^XA^FH^FD<<N>>^FS^XZ" << "select 'a^b~c_d' n" << "^XA^FH^FDa_5Eb_7Ec_5Fd^FS^XZ";
+        QTest::newRow("indicador do campo") << "^FH\\^FD<<N>>^FS" << "select 'a^b_c' n" << "^FH\\^FDa\\5Eb_c^FS";
+        QTest::newRow("hexadecimal de outro campo") << "^FH^FDx^FS^FD<<N>>^FS" << "select '^' n" << "^FH^FDx^FS^FD ^FS";
+        QTest::newRow("unicode com comandos") << "^FD<<UNICODE DESCR>>^FS" << "select '5E00' descr" << "^FD ^FS";
+        QTest::newRow("comandos do comando SQL") << "^XA<<ZPL_LINHA>>^XZ" << "select '^FO0,0^GB9,9,1^FS' zpl_linha"
+                                                 << "^XA^FO0,0^GB9,9,1^FS^XZ";
     }
 
     void substituicao()
