@@ -3,11 +3,13 @@
 #include "BancoTeste.h"
 #include "EtiquetaZPL.h"
 #include "Excecao.h"
+#include "ImpressoraBruta.h"
 #include "Impressora.h"
 #include "TDatabase.h"
 #include "TParametrosEtiquetaList.h"
 #include "TQuery.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -368,6 +370,33 @@ private slots:
                                      [&](const QString &m, int t, bool s) { avisos << Aviso{m, t, s}; }));
         QCOMPARE(avisos.size(), 1);
         QCOMPARE(avisos[0].mensagem, "Problemas ao abrir a porta " + destino + " da impressora !");
+    }
+
+    // A printer that drops part of the label resets the connection; closing after reading it
+    // all, or keeping quiet until the station stops waiting, means it took the label.
+    void impressoraDeRedeAoFim_data()
+    {
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<bool>("entregue");
+        QTest::newRow("lê tudo e fecha") << int(ImpressoraBruta::Fim::Fecha) << true;
+        QTest::newRow("lê uma parte e reinicia") << int(ImpressoraBruta::Fim::Reinicia) << false;
+        QTest::newRow("fica calada") << int(ImpressoraBruta::Fim::Calada) << true;
+    }
+
+    void impressoraDeRedeAoFim()
+    {
+        QFETCH(int, fim);
+        QFETCH(bool, entregue);
+        ImpressoraBruta impressora{ImpressoraBruta::Fim(fim)};
+        const QString rotulo = "^XA" + QString(310, 'x') + "^XZ";
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(mensagemDe([&] { EnviarParaImpressora(rotulo, impressora.destino()); }),
+                 entregue ? QString() : "Problemas ao abrir conexão com a porta " + impressora.destino() + " da impressora !");
+        QVERIFY2(relogio.elapsed() < 3000, qPrintable(QString::number(relogio.elapsed())));
+        const QByteArray enviado = rotulo.toUtf8() + "\r\n";
+        QCOMPARE(impressora.recebido(),
+                 fim == int(ImpressoraBruta::Fim::Reinicia) ? enviado.left(ImpressoraBruta::kBytesAntesDoReinicio) : enviado);
     }
 
     void arquivoParaPorta_data()

@@ -2,6 +2,7 @@
 // be printed (ERROR_9992 with its rows and both replies), the error label of a refused reading,
 // and the label's tare rounding.
 #include "EstacaoTeste.h"
+#include "ImpressoraBruta.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
@@ -38,9 +39,10 @@ private slots:
 
     void rotuloQueNaoImprime_data()
     {
-        QTest::addColumn<QString>("preparo");
-        QTest::newRow("impressora recusa a conexão")
-            << "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:1'";
+        const QString porta = "update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'";
+        QTest::addColumn<QString>("preparo"); // %1: a printer that resets the connection
+        QTest::newRow("impressora recusa a conexão") << porta.arg("127.0.0.1:1");
+        QTest::newRow("impressora descarta parte da etiqueta") << porta;
         QTest::newRow("layout 0 chega à thread de etiqueta")
             << "update orvex_mat.material set id_layout_exp = null; update orvex_pcp.item_tabela_pcp set id_layout_exp = null";
     }
@@ -50,7 +52,8 @@ private slots:
     void rotuloQueNaoImprime()
     {
         QFETCH(QString, preparo);
-        e().admin(preparo);
+        ImpressoraBruta reinicia(ImpressoraBruta::Fim::Reinicia);
+        e().admin(preparo.contains("%1") ? preparo.arg(reinicia.destino()) : preparo);
         QVERIFY(e().iniciar());
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
         QCOMPARE(e().enviar(leitura, 10000), kOk + "400: " + ERROR_9992);
