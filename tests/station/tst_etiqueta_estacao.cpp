@@ -103,6 +103,8 @@ private slots:
         QTest::addColumn<double>("tara");
         QTest::newRow("meio vai para longe do zero") << QList<double>{0.0625, 0, 0, 0, 0} << 0.063;
         QTest::newRow("negativo também") << QList<double>{0, 0.0625, 0, 0, 0} << -0.063;
+        QTest::newRow("abaixo do meio desce") << QList<double>{0.06249951, 0, 0, 0, 0} << 0.062;
+        QTest::newRow("meio pouco abaixo em binário") << QList<double>{1.0005, 0, 0, 0, 0} << 1.001;
         QTest::newRow("cada parte arredondada") << QList<double>{2.0004, 0.5004, 0.2004, 0.1004, 0.3004} << 1.5;
         QTest::newRow("tara agregada somada") << QList<double>{1.25, 0, 0, 0.05, 0.5} << 1.7;
     }
