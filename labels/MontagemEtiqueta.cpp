@@ -48,7 +48,7 @@ struct Cabecalho {
     QString id; // ID_LAYOUT_EXP as the messages show it
     QString descricao;
     QString sql;
-    qint64 ativo = 0;
+    bool inativo = false;
     qint64 novoLayout = 0;
 };
 
@@ -67,7 +67,7 @@ Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
     c.id = q.FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsString();
     c.descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
     c.sql = q.FieldByName(QStringLiteral("SQL")).AsString();
-    c.ativo = q.FieldByName(QStringLiteral("ATIVO")).AsInteger();
+    c.inativo = LayoutInativo(q.FieldByName(QStringLiteral("ATIVO")));
     c.novoLayout = q.FieldByName(QStringLiteral("NOVO_LAYOUT")).AsInteger();
     return c;
 }
@@ -400,7 +400,7 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     const QString &db = thread.DataBaseNameThread();
     estado.arquivo = nomeArquivoImpressao(e.numeroCaixa);
 
-    if (cabecalho.ativo == 0) {
+    if (cabecalho.inativo) {
         thread.MostrarMensagem(QStringLiteral("O Layout Informado(") + idTexto
                                    + QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
                                20, true);
@@ -546,6 +546,11 @@ void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const TQuery &campos, cons
         return;
     listaSelecao += listaSelecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \r");
     listaSelecao += expressao;
+}
+
+bool LayoutInativo(const TField &ativo)
+{
+    return !ativo.IsNull() && ativo.AsFloat() == 0;
 }
 
 bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria)

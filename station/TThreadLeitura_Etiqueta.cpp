@@ -5,6 +5,7 @@
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
+#include "MontagemEtiqueta.h"
 #include "Rotinas.h"
 #include "TEtiqueta.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -220,8 +221,7 @@ double TThreadLeitura::BuscaLayoutImpressao()
     Q_Layout->Close();
     Q_Layout->ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(codigo);
     Q_Layout->Open();
-    const TField ativo = Q_Layout->FieldByName(QStringLiteral("ATIVO"));
-    if (!ativo.IsNull() && ativo.AsFloat() == 0)
+    if (LayoutInativo(Q_Layout->FieldByName(QStringLiteral("ATIVO"))))
         return 0;
     return Q_Layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
 }

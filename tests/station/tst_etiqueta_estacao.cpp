@@ -37,6 +37,18 @@ private slots:
         QVERIFY(e().mensagens().isEmpty());
     }
 
+    // Both the layout choice and the label thread take a null ATIVO as active.
+    void layoutDoMaterialComAtivoNulo()
+    {
+        e().admin("update orvex_ven.layout_exp set ativo = null where id_layout_exp = 102;"
+                  " update orvex_mat.material set id_layout_exp = 102; update orvex_pcp.item_tabela_pcp set id_layout_exp = null");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QVERIFY(QTest::qWaitFor([&] { return e().rotulos().size() == 1 && e().rotulos().first().endsWith("^XZ\r\n"); },
+                                3000));
+        QVERIFY(e().rotulos().first().startsWith("^XA^CI28"));
+    }
+
     void rotuloQueNaoImprime_data()
     {
         const QString porta = "update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'";
