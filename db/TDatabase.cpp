@@ -200,6 +200,31 @@ void TDatabase::Open()
     }
 }
 
+void TDatabase::AutenticarPapel(const QString &papel, const QString &senha) const
+{
+    PGconn *sessao = d->conexao.load();
+    if (!sessao)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+    // An empty password would let libpq take one from the environment or a password file.
+    if (senha.isEmpty())
+        throw ErroBancoDados(QStringLiteral("Senha do papel %1 não configurada").arg(papel), QStringLiteral("28P01"));
+    const QByteArray host = PQhost(sessao), porta = PQport(sessao), banco = PQdb(sessao);
+    const QByteArray usuario = papel.toUtf8(), segredo = senha.toUtf8();
+    const char *chaves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *valores[] = {host.constData(), porta.constData(), banco.constData(), usuario.constData(),
+                             segredo.constData(), "10", nullptr};
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> prova(PQconnectdbParams(chaves, valores, 0), &PQfinish);
+    if (!prova)
+        throw ErroBancoDados(QStringLiteral("Sem memória para a conexão"), QStringLiteral("08001"));
+    if (PQstatus(prova.get()) != CONNECTION_OK)
+        throw ErroBancoDados(QStringLiteral("Senha do papel %1 não confirmada pelo servidor: %2")
+                                 .arg(papel, textoErroConexao(prova.get())),
+                             QStringLiteral("28P01"));
+    if (!PQconnectionUsedPassword(prova.get()))
+        throw ErroBancoDados(QStringLiteral("O servidor aceita o papel %1 sem senha; a senha não foi conferida").arg(papel),
+                             QStringLiteral("28000"));
+}
+
 void TDatabase::Close()
 {
     std::lock_guard<std::mutex> g(d->travaComando);

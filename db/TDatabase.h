@@ -39,6 +39,11 @@ public:
     // Own login from the parameter list ("SERVER NAME", "USER NAME", "PASSWORD"),
     // followed by AfterConnect. Does nothing when already connected.
     void Open();
+    // Has the server check a role's password through its own password authentication, on a
+    // short connection as that role to the session's server and database, so the password
+    // never travels in a statement. Raises ErroBancoDados when the server refuses it, or lets
+    // the role in without asking for it. Needs an open session.
+    void AutenticarPapel(const QString &papel, const QString &senha) const;
     // Closes an own login; an adopted session is only released.
     void Close();
 

@@ -34,13 +34,11 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::Database1AfterConnect()
 {
-    // PostgreSQL enables a role by membership, not by password: the deployment's role
-    // password is checked by the server before the role is taken.
-    TQuery senha;
-    senha.SQL << QStringLiteral("SELECT orvex.verifica_senha_papel(:senha) FROM dual");
-    senha.ParamByName(QStringLiteral("senha"))
-        .AsString(ConfiguracaoLocal::valor(QStringLiteral("banco/senha_papel")).toString());
-    senha.Open();
+    // PostgreSQL enables a role by membership, not by password: the deployment's role password
+    // is checked by the server's own authentication of that role before the role is taken. A
+    // statement parameter would do it too, but statement logging would write the password down.
+    Database1.AutenticarPapel(QStringLiteral("orvex_user"),
+                              ConfiguracaoLocal::valor(QStringLiteral("banco/senha_papel")).toString());
     Database1.ExecutarDireto(QStringLiteral("SET ROLE orvex_user"));
 
     TQuery nls;

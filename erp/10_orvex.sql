@@ -32,27 +32,6 @@ create table if not exists orvex.config_orvex (
   utiliza_rendimento numeric
 );
 
--- Hash of the password that protects the application role (see verifica_senha_papel).
-create table if not exists orvex.senha_papel (
-  papel      varchar(60) primary key,
-  senha_hash text not null
-);
-
-create or replace function orvex.verifica_senha_papel(p_senha text) returns integer
-language plpgsql stable security definer as $$
-declare
-  v_hash text;
-begin
-  select senha_hash into v_hash from orvex.senha_papel where papel = 'orvex_user';
-  if v_hash is null then
-    return 1; -- no password configured for the role
-  end if;
-  if p_senha is null or crypt(p_senha, v_hash) <> v_hash then
-    raise exception 'Senha do papel orvex_user inválida' using errcode = '28P01';
-  end if;
-  return 1;
-end $$;
-
 create or replace function orvex.pkg_orvex_set_empresa(p_empresa numeric) returns void
 language sql volatile as $$
   select set_config('orvex.pkg_orvex.empresa', coalesce(p_empresa::text, ''), false);

@@ -10,5 +10,3 @@ begin
   end loop;
 end $$;
 grant select on public.dual to orvex_user;
-grant select on orvex.senha_papel to postgres;
-revoke all on orvex.senha_papel from orvex_user;

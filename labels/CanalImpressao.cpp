@@ -3,14 +3,54 @@
 #include "Excecao.h"
 #include "Spooler.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpSocket>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
 // Label printers answer on the LAN within a few seconds or not at all; the station must not hang.
 constexpr int kEsperaRedeMs = 5000;
+// After the whole label is sent a printer that read it closes its end, one that dropped part of
+// it resets the connection; a printer that keeps the connection open this long took the label.
+constexpr int kEsperaEntregaMs = 1000;
+
+// Waits for events on a descriptor until the deadline: true when one came.
+bool aguardarDescritor(int fd, short eventos, const QDeadlineTimer &prazo)
+{
+    for (;;) {
+        pollfd p{fd, eventos, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(prazo.remainingTime()));
+        if (r >= 0)
+            return r > 0;
+        if (errno != EINTR)
+            throw Excecao(qt_error_string(errno));
+    }
+}
+
+// How the printer ended a connection whose sending side the station has closed: 0 for an
+// orderly close or silence until the deadline, the error of a reset.
+int fimDaImpressora(int fd)
+{
+    const QDeadlineTimer prazo(kEsperaEntregaMs);
+    char descarte[512];
+    while (!prazo.hasExpired()) {
+        if (!aguardarDescritor(fd, POLLIN, prazo))
+            return 0;
+        const ssize_t n = ::recv(fd, descarte, sizeof descarte, 0);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        // A status text of the printer is read, so closing never resets the printer's end.
+    }
+    return 0;
+}
 
 class CanalArquivo : public CanalImpressao {
 public:
@@ -52,25 +92,45 @@ public:
             throw Excecao(m_socket.errorString());
     }
 
+    // Written on the descriptor itself: the socket object would read the printer's end while
+    // it waits and report a close and a reset alike.
     void escrever(const QByteArray &dados) override
     {
-        if (m_socket.write(dados) != dados.size())
-            throw Excecao(m_socket.errorString());
-        while (m_socket.bytesToWrite() > 0) {
-            if (!m_socket.waitForBytesWritten(kEsperaRedeMs))
-                throw Excecao(m_socket.errorString());
+        const int fd = descritor();
+        const QDeadlineTimer prazo(kEsperaRedeMs);
+        qsizetype enviados = 0;
+        while (enviados < dados.size()) {
+            const ssize_t n = ::send(fd, dados.constData() + enviados, dados.size() - enviados, MSG_NOSIGNAL);
+            if (n >= 0) {
+                enviados += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!aguardarDescritor(fd, POLLOUT, prazo))
+                    throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta em %1 ms").arg(kEsperaRedeMs));
+            } else if (errno != EINTR) {
+                throw Excecao(qt_error_string(errno));
+            }
         }
     }
 
+    // A label counts as delivered only when the printer did not reset the connection.
     void fechar() override
     {
-        m_socket.disconnectFromHost();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState
-            && !m_socket.waitForDisconnected(kEsperaRedeMs))
-            throw Excecao(m_socket.errorString());
+        const int fd = descritor();
+        const int erro = ::shutdown(fd, SHUT_WR) == 0 ? fimDaImpressora(fd) : errno;
+        m_socket.abort();
+        if (erro != 0)
+            throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta inteira: ") + qt_error_string(erro));
     }
 
 private:
+    int descritor() const
+    {
+        const qintptr fd = m_socket.socketDescriptor();
+        if (fd < 0)
+            throw Excecao(QStringLiteral("Conexão com a impressora fechada"));
+        return static_cast<int>(fd);
+    }
+
     QString m_host;
     quint16 m_porta;
     QTcpSocket m_socket;

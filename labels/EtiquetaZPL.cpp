@@ -8,6 +8,7 @@
 #include "Rotinas.h"
 #include "TQuery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -195,23 +196,72 @@ QString nomeDoCampo(const QString &nome)
     return nome == nome.toLower() ? nome.toUpper() : nome;
 }
 
+// The hex indicator of the field open at the end of the text, if it declared the field-hex
+// form: ^FH holds from where it stands to the field's ^FS.
+std::optional<QChar> indicadorHexAberto(QStringView texto)
+{
+    const qsizetype fh = texto.lastIndexOf(u"^FH", -1, Qt::CaseInsensitive);
+    if (fh < 0 || fh < texto.lastIndexOf(u"^FS", -1, Qt::CaseInsensitive)
+        || fh < texto.lastIndexOf(u"^XA", -1, Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype p = fh + 3;
+    if (p < texto.size() && texto[p] != QLatin1Char('^') && texto[p] != QLatin1Char('~'))
+        return texto[p];
+    return QLatin1Char('_');
+}
+
+// Every occurrence of the placeholder, matched without regard to case, in one pass, so that
+// each value is escaped for the place it lands in.
+void substituir(QString &texto, const QString &marcador, const QString &valor, bool bruto)
+{
+    qsizetype de = 0;
+    while ((de = texto.indexOf(marcador, de, Qt::CaseInsensitive)) >= 0) {
+        const QString v = bruto ? valor : ValorSeguroZPL(valor, QStringView(texto).left(de));
+        texto.replace(de, marcador.size(), v);
+        de += v.size();
+    }
+}
+
 QString preencherModelo(const QString &modelo, const TQuery &q)
 {
     QString texto = modelo;
     for (int i = 0; i < q.FieldCount(); ++i) {
         const TField campo = q.Fields(i);
         const QString nome = nomeDoCampo(campo.FieldName());
+        const bool bruto = ColunaComandosZPL(nome);
         const QString marcador = QStringLiteral("<<") + nome + QStringLiteral(">>");
         if (texto.contains(marcador, Qt::CaseSensitive))
-            texto.replace(marcador, campo.AsString(), Qt::CaseInsensitive);
+            substituir(texto, marcador, campo.AsString(), bruto);
         const QString marcadorUnicode = QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>");
         if (texto.contains(marcadorUnicode, Qt::CaseSensitive))
-            texto.replace(marcadorUnicode, HexParaTexto(campo.AsString().toLocal8Bit()), Qt::CaseInsensitive);
+            substituir(texto, marcadorUnicode, HexParaTexto(campo.AsString().toLocal8Bit()), bruto);
     }
     return texto;
 }
 
 } // namespace
+
+QString ValorSeguroZPL(const QString &valor, QStringView anterior)
+{
+    const auto comando = [](QChar c) { return c == QLatin1Char('^') || c == QLatin1Char('~'); };
+    if (std::none_of(valor.cbegin(), valor.cend(), comando) && !anterior.contains(u"^FH", Qt::CaseInsensitive))
+        return valor;
+    const std::optional<QChar> indicador = indicadorHexAberto(anterior);
+    QString saida;
+    saida.reserve(valor.size());
+    for (const QChar c : valor) {
+        if (indicador && (comando(c) || c == *indicador))
+            saida += *indicador + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            saida += comando(c) ? QChar(QLatin1Char(' ')) : c;
+    }
+    return saida;
+}
+
+bool ColunaComandosZPL(const QString &nomeColuna)
+{
+    return nomeColuna.startsWith(QLatin1String("ZPL_"), Qt::CaseInsensitive);
+}
 
 QString TextoValorEtiqueta(const QVariant &valor)
 {

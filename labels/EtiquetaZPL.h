@@ -13,6 +13,16 @@ class TQuery;
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
                          const QString &sqlEtiqueta, const QString &resolucao, double idLayoutExp);
 
+// Values placed into printer text. ZPL takes "^" and "~" as the start of a command wherever
+// they stand, field data included, so a value holding them could end the label and print
+// others. In a field that declares the field-hex form (^FH) they, and the field's hex
+// indicator, are written as hex escapes and print as themselves; anywhere else they become
+// blanks. anterior is the printer text that precedes the value.
+QString ValorSeguroZPL(const QString &valor, QStringView anterior);
+// Columns named with the "ZPL_" prefix hold printer commands that the layout's statement builds
+// on purpose; their values go in as they are.
+bool ColunaComandosZPL(const QString &nomeColuna);
+
 // The value as the workstation writes it, for messages.
 QString TextoValorEtiqueta(const QVariant &valor);
 // Binds a value under a type code of the label parameters (text, integer, real, date,

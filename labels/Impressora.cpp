@@ -4,6 +4,7 @@
 #include "Excecao.h"
 #include "Spooler.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,35 +45,33 @@ QByteArray lerArquivoImpressao(const QString &arquivo, const std::function<void(
 }
 
 // Writes through the channel, closing it even after a failed write; the first stage that
-// failed, if any, decides the message.
+// failed, if any, decides the message. The callers' messages name the stage only, so the
+// channel's own reason goes to the log.
 enum class Etapa { Nenhuma, Escolha, Abertura, Escrita, Fechamento };
+
+bool etapaFalhou(const QString &destino, const std::function<void()> &etapa)
+{
+    try {
+        etapa();
+        return false;
+    } catch (const std::exception &erro) {
+        qWarning().noquote() << QStringLiteral("Impressora %1: %2").arg(destino, MensagemDaExcecao(erro));
+        return true;
+    }
+}
 
 Etapa enviarPorCanal(const QString &destino, bool impressoraTexto, const QByteArray &dados)
 {
     std::unique_ptr<CanalImpressao> canal;
-    try {
-        canal = CanalImpressao::para(destino, impressoraTexto);
-    } catch (const std::exception &) {
+    if (etapaFalhou(destino, [&] { canal = CanalImpressao::para(destino, impressoraTexto); }))
         return Etapa::Escolha;
-    }
-    try {
-        canal->abrir();
-    } catch (const std::exception &) {
+    if (etapaFalhou(destino, [&] { canal->abrir(); }))
         return Etapa::Abertura;
-    }
-    Etapa falha = Etapa::Nenhuma;
-    try {
-        canal->escrever(dados);
-    } catch (const std::exception &) {
-        falha = Etapa::Escrita;
-    }
-    try {
-        canal->fechar();
-    } catch (const std::exception &) {
-        if (falha == Etapa::Nenhuma)
-            falha = Etapa::Fechamento;
-    }
-    return falha;
+    const bool escreveu = !etapaFalhou(destino, [&] { canal->escrever(dados); });
+    const bool fechou = !etapaFalhou(destino, [&] { canal->fechar(); });
+    if (!escreveu)
+        return Etapa::Escrita;
+    return fechou ? Etapa::Nenhuma : Etapa::Fechamento;
 }
 
 } // namespace

@@ -48,7 +48,7 @@ struct Cabecalho {
     QString id; // ID_LAYOUT_EXP as the messages show it
     QString descricao;
     QString sql;
-    qint64 ativo = 0;
+    bool inativo = false;
     qint64 novoLayout = 0;
 };
 
@@ -67,7 +67,7 @@ Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
     c.id = q.FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsString();
     c.descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
     c.sql = q.FieldByName(QStringLiteral("SQL")).AsString();
-    c.ativo = q.FieldByName(QStringLiteral("ATIVO")).AsInteger();
+    c.inativo = LayoutInativo(q.FieldByName(QStringLiteral("ATIVO")));
     c.novoLayout = q.FieldByName(QStringLiteral("NOVO_LAYOUT")).AsInteger();
     return c;
 }
@@ -315,8 +315,26 @@ private:
     QFile m_arquivo;
 };
 
-void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q)
+// Per column of the final statement: whether it holds a data value, which must not carry
+// printer commands into the label (constants are the layout's own printer text).
+using ColunasDeValor = QList<bool>;
+
+// The label is sent as one text, so what came before a value, on any line, is its context.
+QString textoDaColuna(const TField &campo, bool valor, const QString &anterior, bool unicode)
 {
+    QString texto = campo.AsString();
+    if (unicode)
+        texto = HexParaTexto(texto.toLocal8Bit());
+    return valor ? ValorSeguroZPL(texto, anterior) : texto;
+}
+
+void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q, const ColunasDeValor &valores)
+{
+    QString gravado;
+    const auto gravar = [&](const QString &linha) {
+        arquivo.escreverLinha(linha.trimmed());
+        gravado += linha.trimmed();
+    };
     for (q.First(); !q.Eof(); q.Next()) {
         QString linha;
         QString chaveAnterior;
@@ -324,26 +342,24 @@ void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q)
             const TField campo = q.Fields(i);
             const QString chave = chaveLinha(NomeColunaLayout(campo.FieldName()));
             if (i > 0 && chave != chaveAnterior) {
-                arquivo.escreverLinha(linha.trimmed());
+                gravar(linha);
                 linha.clear();
             }
-            linha += campo.AsString();
+            linha += textoDaColuna(campo, valores.value(i), gravado + linha, false);
             chaveAnterior = chave;
         }
-        arquivo.escreverLinha(linha.trimmed());
+        gravar(linha);
     }
 }
 
-QString textoUnicode(TQuery &q)
+QString textoUnicode(TQuery &q, const ColunasDeValor &valores)
 {
     QString texto;
     for (q.First(); !q.Eof(); q.Next()) {
         for (int i = 0; i < q.FieldCount(); ++i) {
             const TField campo = q.Fields(i);
-            if (NomeColunaLayout(campo.FieldName()).contains(QLatin1String("UNICODE")))
-                texto += HexParaTexto(campo.AsString().toLocal8Bit());
-            else
-                texto += campo.AsString();
+            const bool unicode = NomeColunaLayout(campo.FieldName()).contains(QLatin1String("UNICODE"));
+            texto += textoDaColuna(campo, valores.value(i), texto, unicode);
         }
     }
     return texto;
@@ -361,6 +377,15 @@ QString mensagemSemLinhas(TQuery &dados, const QString &id)
     return mensagem + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
 }
 
+// A variable field holds a data value, unless its column is one of the statement's printer
+// commands.
+bool ehValor(const TQuery &campos)
+{
+    const QString tipo = campos.FieldByName(QStringLiteral("TIPO")).AsString();
+    return (tipo == QLatin1String("V") || tipo == QLatin1String("U"))
+        && !ColunaComandosZPL(campos.FieldByName(QStringLiteral("CONTEUDO")).AsString());
+}
+
 struct EstadoLista {
     QString arquivo;
     bool linhasGravadas = false; // file mode: the rows are in the print file, waiting to be sent
@@ -375,7 +400,7 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     const QString &db = thread.DataBaseNameThread();
     estado.arquivo = nomeArquivoImpressao(e.numeroCaixa);
 
-    if (cabecalho.ativo == 0) {
+    if (cabecalho.inativo) {
         thread.MostrarMensagem(QStringLiteral("O Layout Informado(") + idTexto
                                    + QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
                                20, true);
@@ -407,8 +432,13 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     }
     colunas.carregar(*dados, nomesColunas);
     QString lista;
-    for (campos->First(); !campos->Eof(); campos->Next())
+    ColunasDeValor valores;
+    for (campos->First(); !campos->Eof(); campos->Next()) {
+        const qsizetype antes = lista.size();
         MontarCampoLayout(thread, *campos, colunas, lista);
+        if (lista.size() != antes)
+            valores << ehValor(*campos);
+    }
 
     // The server wants a name for the derived table; the select list does not use it.
     final = std::make_unique<TQuery>(db);
@@ -429,13 +459,13 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
 
     ArquivoImpressao arquivo(estado.arquivo);
     if (!thread.ImpressaoUnicode()) {
-        gravarLinhas(arquivo, *final);
+        gravarLinhas(arquivo, *final, valores);
         arquivo.fechar();
         estado.linhasGravadas = true;
         estado.impressa = true;
         return;
     }
-    const QString texto = textoUnicode(*final);
+    const QString texto = textoUnicode(*final, valores);
     arquivo.fechar();
     try {
         EnviarParaImpressora(texto, e.portaImpressora);
@@ -516,6 +546,11 @@ void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const TQuery &campos, cons
         return;
     listaSelecao += listaSelecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \r");
     listaSelecao += expressao;
+}
+
+bool LayoutInativo(const TField &ativo)
+{
+    return !ativo.IsNull() && ativo.AsFloat() == 0;
 }
 
 bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria)

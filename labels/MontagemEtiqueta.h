@@ -15,8 +15,13 @@
 #include <functional>
 
 class ColunasLayout;
+class TField;
 class TGeraEtiquetaTesteira;
 class TQuery;
+
+// A layout's ATIVO flag: only 0 makes it inactive; a null one is active, as the column's
+// default of 1 has it. The station's layout choice and the label thread both ask here.
+bool LayoutInativo(const TField &ativo);
 
 bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria);
 

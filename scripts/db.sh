@@ -39,13 +39,27 @@ load_schema() {
   done
 }
 
+# Every login is trusted, except the application role's: the module checks the role's password
+# by logging in as the role, so the server must ask for it. First match wins, so these go first.
+require_role_password() {
+  local hba="$data/pg_hba.conf"
+  grep -q '^local all orvex_user scram-sha-256' "$hba" && return 1
+  as_pg sh -c "{ printf '%s\n' 'local all orvex_user scram-sha-256' \
+      'host all orvex_user 127.0.0.1/32 scram-sha-256' 'host all orvex_user ::1/128 scram-sha-256'; \
+    cat '$hba'; } > '$hba.novo' && mv '$hba.novo' '$hba'"
+}
+
 start() {
   mkdir -p "$(dirname "$data")" "$sock"
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$(dirname "$data")" "$sock"; fi
   if [ ! -f "$data/PG_VERSION" ]; then
     as_pg "$pgbin/initdb" -D "$data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
-  if ! as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+  local hba_changed=0
+  require_role_password && hba_changed=1
+  if as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+    if [ "$hba_changed" = 1 ]; then as_pg "$pgbin/pg_ctl" -D "$data" reload >/dev/null; fi
+  else
     as_pg "$pgbin/pg_ctl" -D "$data" -w -l "$data/server.log" \
       -o "-k $sock -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
       start >/dev/null

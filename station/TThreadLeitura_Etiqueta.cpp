@@ -5,6 +5,7 @@
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
+#include "MontagemEtiqueta.h"
 #include "Rotinas.h"
 #include "TEtiqueta.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -17,12 +18,19 @@ using namespace MensagensErro;
 
 namespace {
 
-// Three decimals, halves away from zero; the value is first cut to six decimals so a binary
-// 0.0625 still counts as the half it was typed as.
+// Three decimals, halves away from zero, on the decimal the value stands for (the fifteen
+// significant digits the database layer stores): 1.0005, a binary hair below the half, goes
+// up, and 0.06249951 goes down, as its fourth decimal says.
 double arredondarTara(double valor)
 {
-    const double milesimos = std::round(valor * 1e6) / 1e3;
-    return std::round(milesimos) / 1e3;
+    const QByteArray texto = QByteArray::number(std::fabs(valor), 'g', 15);
+    if (texto.contains('e')) // below a ten-thousandth or beyond any weight: no half to decide
+        return std::round(valor * 1e3) / 1e3;
+    const qsizetype ponto = texto.indexOf('.');
+    const QByteArray inteiros = ponto < 0 ? texto : texto.left(ponto);
+    const QByteArray decimais = (ponto < 0 ? QByteArray() : texto.mid(ponto + 1)) + "0000";
+    const qint64 milesimos = inteiros.toLongLong() * 1000 + decimais.left(3).toLongLong() + (decimais[3] >= '5' ? 1 : 0);
+    return std::copysign(milesimos / 1e3, valor);
 }
 
 QVariant campoOuNulo(const TQuery &q, const char *nome)
@@ -213,8 +221,7 @@ double TThreadLeitura::BuscaLayoutImpressao()
     Q_Layout->Close();
     Q_Layout->ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(codigo);
     Q_Layout->Open();
-    const TField ativo = Q_Layout->FieldByName(QStringLiteral("ATIVO"));
-    if (!ativo.IsNull() && ativo.AsFloat() == 0)
+    if (LayoutInativo(Q_Layout->FieldByName(QStringLiteral("ATIVO"))))
         return 0;
     return Q_Layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
 }

@@ -7,9 +7,15 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <libpq-fe.h>
 
 using Linha = QPair<QString, QString>; // name, c_value; n_value is the position
+
+namespace {
+// The application role's password in the test cluster (erp/roles.sql).
+const QString kSenhaDoPapel = QStringLiteral("segredo");
+}
 
 class TstEntry : public QObject {
     Q_OBJECT
@@ -101,25 +107,21 @@ private slots:
         QCOMPARE(BancoTeste::valor(m_sessao, "select 1"), QString("1"));
     }
 
+    // The role password is checked by the server's authentication of the role: it never
+    // travels on the module's session, where a server logging statements would write it down.
     void loginProprio_data()
     {
         QTest::addColumn<QString>("senhaConfigurada");
-        QTest::addColumn<QString>("senhaDoPapel");
         QTest::addColumn<bool>("entra");
-        QTest::newRow("sem senha no servidor") << "" << "" << true;
-        QTest::newRow("senha certa") << "segredo" << "segredo" << true;
-        QTest::newRow("senha errada") << "outra" << "segredo" << false;
+        QTest::newRow("senha certa") << kSenhaDoPapel << true;
+        QTest::newRow("senha errada") << "outra" << false;
+        QTest::newRow("sem senha configurada") << "" << false;
     }
 
     void loginProprio()
     {
         QFETCH(QString, senhaConfigurada);
-        QFETCH(QString, senhaDoPapel);
         QFETCH(bool, entra);
-        m_banco->admin("delete from orvex.senha_papel");
-        if (!senhaDoPapel.isEmpty())
-            m_banco->admin(QStringLiteral("insert into orvex.senha_papel values ('orvex_user', crypt('%1', gen_salt('md5')))")
-                               .arg(senhaDoPapel));
         QTemporaryDir pasta;
         const QString ini = pasta.filePath("station.ini");
         QFile f(ini);
@@ -131,6 +133,26 @@ private slots:
         TDatabase &banco = DataModule_Library->Database1;
         banco.Close();
         banco.SetParams({"SERVER NAME=" + m_banco->conninfo(), "DEFAULT COMPANY=5"});
+        const QString caminhoRastro = pasta.filePath("sessao.trace");
+        FILE *rastro = std::fopen(QFile::encodeName(caminhoRastro).constData(), "w");
+        QVERIFY(rastro);
+        const auto configurar = banco.AfterConnect;
+        banco.AfterConnect = [&](TDatabase &db) {
+            PQtrace(static_cast<PGconn *>(db.Handle()), rastro);
+            configurar(db);
+        };
+        // Also when a check fails half-way, so the next cases find the module as it was.
+        bool encerrado = false;
+        const auto encerrar = [&] {
+            if (std::exchange(encerrado, true))
+                return;
+            banco.Close();
+            banco.AfterConnect = configurar;
+            banco.SetParams({});
+            qunsetenv("ORVEX_STATION_INI");
+            std::fclose(rastro);
+        };
+        const auto garantia = qScopeGuard(encerrar);
         if (entra) {
             QCOMPARE(RetornaEmpresa(), 5); // the first query logs in and runs the set-up
             QCOMPARE(RetornaUsuario(), QString("estacao"));
@@ -142,13 +164,16 @@ private slots:
                 QFAIL("logged in with a wrong role password");
             } catch (const ErroBancoDados &e) {
                 QCOMPARE(e.sqlState(), QString("28P01"));
-                QVERIFY(!e.mensagem().contains(senhaConfigurada));
+                QVERIFY(senhaConfigurada.isEmpty() || !e.mensagem().contains(senhaConfigurada));
             }
             QVERIFY(!banco.Connected());
         }
-        banco.Close();
-        banco.SetParams({});
-        qunsetenv("ORVEX_STATION_INI");
+        encerrar();
+        QFile lido(caminhoRastro);
+        QVERIFY(lido.open(QIODevice::ReadOnly));
+        const QByteArray mensagens = lido.readAll();
+        QCOMPARE(mensagens.contains("SET ROLE"), entra);
+        QVERIFY(!mensagens.contains(kSenhaDoPapel.toUtf8()));
     }
 
     void traducoesDosComponentes_data()

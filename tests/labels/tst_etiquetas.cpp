@@ -3,11 +3,13 @@
 #include "BancoTeste.h"
 #include "EtiquetaZPL.h"
 #include "Excecao.h"
+#include "ImpressoraBruta.h"
 #include "Impressora.h"
 #include "TDatabase.h"
 #include "TParametrosEtiquetaList.h"
 #include "TQuery.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -212,6 +214,15 @@ private slots:
         QTest::newRow("data") << "<<D>>" << "select CAST('2026-02-28' AS date) d" << "28/02/2026";
         QTest::newRow("apelido entre aspas") << "<<LOTE>>" << "select 7 \"Lote\"" << "<<LOTE>>";
         QTest::newRow("apelido entre aspas no modelo") << "<<Lote>>" << "select 7 \"Lote\"" << "7";
+        // A value never ends the label nor starts a command; a statement's own commands do.
+        QTest::newRow("valor com comandos") << "^XA^FD<<N>>^FS^XZ" << "select 'X ^XZ^XA^FO0,0^FDINJ~JA' n"
+                                            << "^XA^FDX  XZ XA FO0,0 FDINJ JA^FS^XZ";
+        QTest::newRow("campo hexadecimal") << "^XA^FH^FD<<N>>^FS^XZ" << "select 'a^b~c_d' n" << "^XA^FH^FDa_5Eb_7Ec_5Fd^FS^XZ";
+        QTest::newRow("indicador do campo") << "^FH\\^FD<<N>>^FS" << "select 'a^b_c' n" << "^FH\\^FDa\\5Eb_c^FS";
+        QTest::newRow("hexadecimal de outro campo") << "^FH^FDx^FS^FD<<N>>^FS" << "select '^' n" << "^FH^FDx^FS^FD ^FS";
+        QTest::newRow("unicode com comandos") << "^FD<<UNICODE DESCR>>^FS" << "select '5E00' descr" << "^FD ^FS";
+        QTest::newRow("comandos do comando SQL") << "^XA<<ZPL_LINHA>>^XZ" << "select '^FO0,0^GB9,9,1^FS' zpl_linha"
+                                                 << "^XA^FO0,0^GB9,9,1^FS^XZ";
     }
 
     void substituicao()
@@ -359,6 +370,33 @@ private slots:
                                      [&](const QString &m, int t, bool s) { avisos << Aviso{m, t, s}; }));
         QCOMPARE(avisos.size(), 1);
         QCOMPARE(avisos[0].mensagem, "Problemas ao abrir a porta " + destino + " da impressora !");
+    }
+
+    // A printer that drops part of the label resets the connection; closing after reading it
+    // all, or keeping quiet until the station stops waiting, means it took the label.
+    void impressoraDeRedeAoFim_data()
+    {
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<bool>("entregue");
+        QTest::newRow("lê tudo e fecha") << int(ImpressoraBruta::Fim::Fecha) << true;
+        QTest::newRow("lê uma parte e reinicia") << int(ImpressoraBruta::Fim::Reinicia) << false;
+        QTest::newRow("fica calada") << int(ImpressoraBruta::Fim::Calada) << true;
+    }
+
+    void impressoraDeRedeAoFim()
+    {
+        QFETCH(int, fim);
+        QFETCH(bool, entregue);
+        ImpressoraBruta impressora{ImpressoraBruta::Fim(fim)};
+        const QString rotulo = "^XA" + QString(310, 'x') + "^XZ";
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(mensagemDe([&] { EnviarParaImpressora(rotulo, impressora.destino()); }),
+                 entregue ? QString() : "Problemas ao abrir conexão com a porta " + impressora.destino() + " da impressora !");
+        QVERIFY2(relogio.elapsed() < 3000, qPrintable(QString::number(relogio.elapsed())));
+        const QByteArray enviado = rotulo.toUtf8() + "\r\n";
+        QCOMPARE(impressora.recebido(),
+                 fim == int(ImpressoraBruta::Fim::Reinicia) ? enviado.left(ImpressoraBruta::kBytesAntesDoReinicio) : enviado);
     }
 
     void arquivoParaPorta_data()

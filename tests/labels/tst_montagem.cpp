@@ -628,6 +628,27 @@ private slots:
         QVERIFY(m_eventos.isEmpty());
     }
 
+    // The layout's constants and the statement's ZPL_ columns are printer text; values are not.
+    void valoresNaoViramComandos_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("impresso");
+        QTest::newRow("arquivo") << "V" << "select 'X ^XZ^XA~JA' valor, '^XZ' zpl_fim"
+                                 << QByteArray("^XA^FDX  XZ XA JA^FS^XZ\r\n");
+        QTest::newRow("unicode") << "U" << "select '58005E00' valor, '^XZ' zpl_fim" << QByteArray("^XA^FDX ^FS^XZ\r\n");
+    }
+
+    void valoresNaoViramComandos()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, impresso);
+        gravarLista(sql, {{1, false, {{"C", "^XA^FD"}, {tipo, "VALOR"}, {"C", "^FS"}}}, {2, false, {{"V", "ZPL_FIM"}}}});
+        QVERIFY2(imprimir(pedido(kLista)), qPrintable(m_eventos.join(" | ")));
+        QCOMPARE(lerArquivo(saida()), impresso);
+    }
+
     void unicodeQueNaoSaiNaoAvisa()
     {
         gravarLista("select '4100' descr", {{1, false, {{"U", "DESCR"}}}});

@@ -2,6 +2,7 @@
 // be printed (ERROR_9992 with its rows and both replies), the error label of a refused reading,
 // and the label's tare rounding.
 #include "EstacaoTeste.h"
+#include "ImpressoraBruta.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
@@ -36,11 +37,24 @@ private slots:
         QVERIFY(e().mensagens().isEmpty());
     }
 
+    // Both the layout choice and the label thread take a null ATIVO as active.
+    void layoutDoMaterialComAtivoNulo()
+    {
+        e().admin("update orvex_ven.layout_exp set ativo = null where id_layout_exp = 102;"
+                  " update orvex_mat.material set id_layout_exp = 102; update orvex_pcp.item_tabela_pcp set id_layout_exp = null");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QVERIFY(QTest::qWaitFor([&] { return e().rotulos().size() == 1 && e().rotulos().first().endsWith("^XZ\r\n"); },
+                                3000));
+        QVERIFY(e().rotulos().first().startsWith("^XA^CI28"));
+    }
+
     void rotuloQueNaoImprime_data()
     {
-        QTest::addColumn<QString>("preparo");
-        QTest::newRow("impressora recusa a conexão")
-            << "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:1'";
+        const QString porta = "update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'";
+        QTest::addColumn<QString>("preparo"); // %1: a printer that resets the connection
+        QTest::newRow("impressora recusa a conexão") << porta.arg("127.0.0.1:1");
+        QTest::newRow("impressora descarta parte da etiqueta") << porta;
         QTest::newRow("layout 0 chega à thread de etiqueta")
             << "update orvex_mat.material set id_layout_exp = null; update orvex_pcp.item_tabela_pcp set id_layout_exp = null";
     }
@@ -50,7 +64,8 @@ private slots:
     void rotuloQueNaoImprime()
     {
         QFETCH(QString, preparo);
-        e().admin(preparo);
+        ImpressoraBruta reinicia(ImpressoraBruta::Fim::Reinicia);
+        e().admin(preparo.contains("%1") ? preparo.arg(reinicia.destino()) : preparo);
         QVERIFY(e().iniciar());
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
         QCOMPARE(e().enviar(leitura, 10000), kOk + "400: " + ERROR_9992);
@@ -100,6 +115,8 @@ private slots:
         QTest::addColumn<double>("tara");
         QTest::newRow("meio vai para longe do zero") << QList<double>{0.0625, 0, 0, 0, 0} << 0.063;
         QTest::newRow("negativo também") << QList<double>{0, 0.0625, 0, 0, 0} << -0.063;
+        QTest::newRow("abaixo do meio desce") << QList<double>{0.06249951, 0, 0, 0, 0} << 0.062;
+        QTest::newRow("meio pouco abaixo em binário") << QList<double>{1.0005, 0, 0, 0, 0} << 1.001;
         QTest::newRow("cada parte arredondada") << QList<double>{2.0004, 0.5004, 0.2004, 0.1004, 0.3004} << 1.5;
         QTest::newRow("tara agregada somada") << QList<double>{1.25, 0, 0, 0.05, 0.5} << 1.7;
     }
