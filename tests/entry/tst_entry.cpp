@@ -130,6 +130,8 @@ private slots:
         f.close();
         qputenv("ORVEX_STATION_INI", ini.toUtf8());
 
+        // The deployment's password of the role, set for this case only.
+        m_banco->admin(QStringLiteral("alter role orvex_user password '%1'").arg(kSenhaDoPapel));
         TDatabase &banco = DataModule_Library->Database1;
         banco.Close();
         banco.SetParams({"SERVER NAME=" + m_banco->conninfo(), "DEFAULT COMPANY=5"});
@@ -149,6 +151,7 @@ private slots:
             banco.Close();
             banco.AfterConnect = configurar;
             banco.SetParams({});
+            m_banco->admin(QStringLiteral("alter role orvex_user password null"));
             qunsetenv("ORVEX_STATION_INI");
             std::fclose(rastro);
         };
