@@ -10,6 +10,7 @@
 #include "Rotinas.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
+#include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
@@ -37,6 +38,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
     vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
+    // What came for the thread before this one is not this thread's to take.
+    janela->textos().limparRecebidos();
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
         VerificarPerifericos();
