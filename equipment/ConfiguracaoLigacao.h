@@ -10,8 +10,12 @@ struct ConfiguracaoLigacao {
     enum class Fluxo { Nenhum, Hardware, Software };
 
     Tipo tipo = Tipo::ServidorTcp;
-    QString host;       // client: where to connect; server: empty listens on every address
+    QString host;       // client: where to connect; server: the address (or name) to listen on, empty every address
     quint16 porta = 0;
+    // TCP to a conveyor controller: hand over whole messages (MontadorMensagens) rather than
+    // reads as they come; a supplier whose messages have a fixed length gives it here.
+    bool mensagensInteiras = false;
+    int tamanhoMensagem = 0;
 
     // Serial: the port as the ERP names it ("COM3"); MapeamentoPortas finds the device.
     QString portaSerial;

@@ -3,14 +3,18 @@
 #include <QTcpSocket>
 
 LigacaoClienteTcp::LigacaoClienteTcp(const ConfiguracaoLigacao &configuracao, QObject *dono)
-    : LigacaoEquipamento(dono), m_configuracao(configuracao), m_socket(new QTcpSocket(this))
+    : LigacaoEquipamento(dono), m_configuracao(configuracao), m_socket(new QTcpSocket(this)),
+      m_montador(configuracao.tamanhoMensagem)
 {
     m_configuracao.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-        const QByteArray dados = m_socket->readAll();
-        if (!dados.isEmpty())
-            emit recebido(dados);
+    m_pausa.setSingleShot(true);
+    m_pausa.setInterval(kPausaMensagemMs);
+    connect(&m_pausa, &QTimer::timeout, this, [this] {
+        const QByteArray mensagem = m_montador.encerrar();
+        if (!mensagem.isEmpty())
+            emit recebido(mensagem);
     });
+    connect(m_socket, &QTcpSocket::readyRead, this, &LigacaoClienteTcp::ler);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &LigacaoClienteTcp::aoErro);
     connect(m_socket, &QTcpSocket::stateChanged, this, &LigacaoClienteTcp::aoMudarEstado);
 }
@@ -31,6 +35,7 @@ bool LigacaoClienteTcp::abrir(QString *erro)
         return false;
     }
     m_falhou = false;
+    m_montador.limpar();
     m_socket->connectToHost(m_configuracao.host.trimmed(), m_configuracao.porta);
     return true;
 }
@@ -38,7 +43,25 @@ bool LigacaoClienteTcp::abrir(QString *erro)
 void LigacaoClienteTcp::fechar()
 {
     m_conectada.store(false);
+    m_pausa.stop();
+    m_montador.limpar();
     m_socket->abort();
+}
+
+void LigacaoClienteTcp::ler()
+{
+    const QByteArray dados = m_socket->readAll();
+    if (!m_configuracao.mensagensInteiras) {
+        if (!dados.isEmpty())
+            emit recebido(dados);
+        return;
+    }
+    for (const QByteArray &mensagem : m_montador.receber(dados))
+        emit recebido(mensagem);
+    if (m_montador.pendente() > 0)
+        m_pausa.start();
+    else
+        m_pausa.stop();
 }
 
 bool LigacaoClienteTcp::ativa() const { return m_socket->state() != QAbstractSocket::UnconnectedState; }

@@ -4,8 +4,10 @@
 // failure arrives as `falha`, once per connection.
 #include "ConfiguracaoLigacao.h"
 #include "LigacaoEquipamento.h"
+#include "MontadorMensagens.h"
 
 #include <QAbstractSocket>
+#include <QTimer>
 #include <atomic>
 
 class QTcpSocket;
@@ -33,10 +35,17 @@ private:
     void aoErro(QAbstractSocket::SocketError codigo);
     void aoMudarEstado(QAbstractSocket::SocketState estado);
     void escrever(const QByteArray &dados);
+    void ler();
+
+    // Quiet time that closes a message with no end of its own.
+    static constexpr int kPausaMensagemMs = 100;
 
     ConfiguracaoLigacao m_configuracao;
     QTcpSocket *m_socket;
     bool m_falhou = false;
+    // Whole messages of this connection (when configured); window thread only.
+    MontadorMensagens m_montador;
+    QTimer m_pausa;
     // Read by the reading thread to tell whether a reply can be delivered.
     std::atomic<bool> m_conectada{false};
 };

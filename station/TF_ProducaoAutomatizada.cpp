@@ -515,9 +515,23 @@ void TF_ProducaoAutomatizada::LimparMonitoragem()
     QMetaObject::invokeMethod(this, [this] { mmMonitorar->clear(); }, Qt::QueuedConnection);
 }
 
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados)
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)
 {
-    m_textos.guardar(TextosRecebidos::ServidorAutomatizacao, TextoAnsi::decodificar(dados));
+    enfileirarLeitura(TextosRecebidos::ServidorAutomatizacao, TextoAnsi::decodificar(dados), conexao);
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida)
+{
+    Monitoragem(QStringLiteral("Equipamento conectado: ") + par);
+    if (!substituida.isEmpty())
+        Monitoragem(QStringLiteral("Conexão anterior do equipamento encerrada: ") + substituida);
+}
+
+// A reading the thread cannot take in time is refused here, on the record, never dropped unseen.
+void TF_ProducaoAutomatizada::enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao)
+{
+    if (!m_textos.enfileirar(slot, texto, conexao))
+        Monitoragem(QStringLiteral("Leitura recusada, fila de leituras cheia: ") + texto);
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError(const QString &texto)
@@ -528,7 +542,7 @@ void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError(const QString &te
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QByteArray &dados)
 {
-    m_textos.guardar(TextosRecebidos::ClienteAutomatizacao, TextoAnsi::decodificar(dados).trimmed());
+    enfileirarLeitura(TextosRecebidos::ClienteAutomatizacao, TextoAnsi::decodificar(dados).trimmed(), 0);
 }
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoError(const QString &texto)

@@ -62,7 +62,8 @@ public:
         Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
 
     // Receive events of the links: each stores its text in its slot.
-    void ssServerAutomatizacaoClientRead(const QByteArray &dados);
+    void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
+    void ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida);
     void ssServerAutomatizacaoClientError(const QString &texto);
     void ssClientAutomatizacaoRead(const QByteArray &dados);
     void ssClientAutomatizacaoError(const QString &texto);
@@ -92,6 +93,7 @@ private:
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
     void anexarMonitoragem(const QString &linha);
+    void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
     TextosRecebidos m_textos;

@@ -10,6 +10,7 @@
 #include "Rotinas.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
+#include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
@@ -37,10 +38,9 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
     vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
-    // Before the links open: a text the last thread left unread is not this thread's reading,
-    // and its repeat guard must not hide the resend of a reading it never recorded.
-    for (int slot = 0; slot < TextosRecebidos::QuantidadeSlots; ++slot)
-        janela->textos().guardar(TextosRecebidos::Slot(slot), QString());
+    // Before the links open: what came for the thread before this one is not this thread's
+    // to take, and its repeat guard must not hide the resend of a reading it never recorded.
+    janela->textos().limparRecebidos();
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
         VerificarPerifericos();

@@ -18,6 +18,7 @@
 class LigacaoClienteTcp;
 class LigacaoEquipamento;
 class LigacaoPortaSerial;
+class LigacaoServidorTcp;
 class PacoteDados;
 class QLineEdit;
 class TF_ProducaoAutomatizada;
@@ -102,6 +103,8 @@ private:
     QString LerAplipack();
     QString MontarLeituraAplipack(const QString &texto);
     QString AguardarTextoFornecedor(int slot);
+    // The connection the reading in hand came from; its replies go back on it.
+    quint64 m_origemLeitura = 0;
     // The pre-label an equipment reading names (by number or by alphanumeric code): its line,
     // or ERROR_0004.
     bool BuscarPreEtiquetaDoEquipamento(const QString &condicao, const QString &parametro, const QVariant &valor);
@@ -179,7 +182,7 @@ private:
     // The company parameters, reopened by every order search so the transaction hour is fresh.
     std::unique_ptr<TQuery> Q_Parametros;
     // The links this thread opened; they live on the window's thread.
-    QPointer<LigacaoEquipamento> ssServerAutomatizacao;
+    QPointer<LigacaoServidorTcp> ssServerAutomatizacao;
     QPointer<LigacaoClienteTcp> ssClientAutomatizacao, ssClientBalanca;
     QPointer<LigacaoPortaSerial> ComPortLeitor, ComPortBalanca;
     QPointer<PacoteDados> DataPacketLeitor, DataPacketBalanca;

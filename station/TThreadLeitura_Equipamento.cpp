@@ -7,6 +7,7 @@
 #include "LigacaoClienteTcp.h"
 #include "LigacaoEquipamento.h"
 #include "LigacaoPortaSerial.h"
+#include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -109,20 +110,25 @@ QString TThreadLeitura::LerTorfresma()
     return leitura;
 }
 
-// The next supplier text that differs from the last one taken; empty when told to end.
+// The next supplier message that differs from the last one taken, oldest first; empty when
+// told to end. A message equal to the last one taken is the controller sending the same box
+// again after its answer, and is not taken (the resend guard).
 QString TThreadLeitura::AguardarTextoFornecedor(int slot)
 {
     TextosRecebidos &textos = m_janela->textos();
-    QString texto;
-    const auto pronto = [&] {
+    TextosRecebidos::Mensagem mensagem;
+    const auto pronto = [&] { return Terminated() || textos.retirarMensagem(TextosRecebidos::Slot(slot), mensagem); };
+    for (;;) {
+        while (!textos.esperar(pronto, kEsperaMaximaMs)) {
+        }
         if (Terminated())
-            return true;
-        texto = textos.ler(TextosRecebidos::Slot(slot)).trimmed();
-        return !texto.isEmpty() && texto != textos.ler(TextosRecebidos::ControleValor);
-    };
-    while (!textos.esperar(pronto, kEsperaMaximaMs)) {
+            return {};
+        const QString texto = mensagem.texto.trimmed();
+        if (texto.isEmpty() || texto == textos.ler(TextosRecebidos::ControleValor))
+            continue;
+        m_origemLeitura = mensagem.origem;
+        return texto;
     }
-    return Terminated() ? QString() : texto;
 }
 
 QString TThreadLeitura::LerAplipack()
@@ -218,6 +224,12 @@ void TThreadLeitura::ResponderEquipamento(const QString &resposta)
 {
     if (vEsteira != QLatin1String("Torfresma"))
         return;
-    if (!ssServerAutomatizacao || !ssServerAutomatizacao->enviar(TextoAnsi::codificar(resposta)))
-        throw Excecao(QStringLiteral("Nenhum equipamento conectado para receber a resposta: ") + resposta);
+    if (ssServerAutomatizacao && ssServerAutomatizacao->enviarPara(TextoAnsi::codificar(resposta), m_origemLeitura))
+        return;
+    // The reading's controller has gone but another is connected: that one never sent it.
+    if (ssServerAutomatizacao && ssServerAutomatizacao->clientesConectados() > 0) {
+        Monitorar(QStringLiteral("Resposta não entregue, a conexão da leitura foi encerrada: ") + resposta);
+        return;
+    }
+    throw Excecao(QStringLiteral("Nenhum equipamento conectado para receber a resposta: ") + resposta);
 }

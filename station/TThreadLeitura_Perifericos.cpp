@@ -6,6 +6,7 @@
 #include "FabricaLigacoes.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
+#include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "Rotinas.h"
 #include "RotinasPorta.h"
@@ -23,6 +24,9 @@ quint16 portaValida(double porta)
 {
     return porta >= 1 && porta <= 65535 ? quint16(porta) : 0;
 }
+
+// Code, product, pieces and weight: positions 1 to 25 of every Aplipack message.
+constexpr int kTamanhoMensagemAplipack = 25;
 
 } // namespace
 
@@ -60,6 +64,8 @@ void TThreadLeitura::ConectarAplipack()
     configuracao.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
     configuracao.host = destino.FieldByName(QStringLiteral("host_automatizacao")).AsString();
     configuracao.porta = portaValida(destino.FieldByName(QStringLiteral("port_automatizacao")).AsFloat());
+    configuracao.mensagensInteiras = true;
+    configuracao.tamanhoMensagem = kTamanhoMensagemAplipack;
     ssClientAutomatizacao = criarLigacao<LigacaoClienteTcp>(configuracao);
     if (!ssClientAutomatizacao)
         return;
@@ -82,13 +88,18 @@ void TThreadLeitura::ConectarTorfresma()
     const double porta = Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsFloat();
     ConfiguracaoLigacao configuracao;
     configuracao.tipo = ConfiguracaoLigacao::Tipo::ServidorTcp;
+    // The line's address when it names one; every interface only when it names none.
+    configuracao.host = Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString().trimmed();
     configuracao.porta = portaValida(porta);
-    LigacaoEquipamento *servidor = FabricaLigacoes::criar(configuracao, &janela);
+    configuracao.mensagensInteiras = true;
+    auto *servidor = criarLigacao<LigacaoServidorTcp>(configuracao);
     if (!servidor)
         return;
     ssServerAutomatizacao = servidor;
-    QObject::connect(servidor, &LigacaoEquipamento::recebido, &janela,
+    QObject::connect(servidor, &LigacaoServidorTcp::recebidoDe, &janela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+    QObject::connect(servidor, &LigacaoServidorTcp::conectado, &janela,
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect);
     QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
     QString erro;

@@ -32,6 +32,36 @@ QString TextosRecebidos::retirar(Slot slot)
     return texto;
 }
 
+bool TextosRecebidos::enfileirar(Slot slot, const QString &texto, quint64 origem)
+{
+    QMutexLocker trava(&m_trava);
+    if (m_filas[slot].size() >= kLimiteFila)
+        return false;
+    m_filas[slot].enqueue({texto, origem});
+    ++m_versao;
+    m_mudou.wakeAll();
+    return true;
+}
+
+bool TextosRecebidos::retirarMensagem(Slot slot, Mensagem &mensagem)
+{
+    QMutexLocker trava(&m_trava);
+    if (m_filas[slot].isEmpty())
+        return false;
+    mensagem = m_filas[slot].dequeue();
+    return true;
+}
+
+void TextosRecebidos::limparRecebidos()
+{
+    QMutexLocker trava(&m_trava);
+    for (int slot = 0; slot < QuantidadeSlots; ++slot) {
+        m_filas[slot].clear();
+        m_textos[slot].clear();
+    }
+    ++m_versao;
+}
+
 bool TextosRecebidos::esperar(const std::function<bool()> &pronto, int limiteMs)
 {
     QDeadlineTimer prazo(limiteMs);

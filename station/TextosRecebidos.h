@@ -1,8 +1,12 @@
 #pragma once
-// The last text received on each equipment link, handed from the window's receive events to
-// the reading thread. Every slot is read and replaced as a whole under one lock, and a wait
-// on the slots wakes as soon as an event stores text or the thread is told to end.
+// The text received on each equipment link, handed from the window's receive events to the
+// reading thread. The reader and scale slots hold the last text; the supplier slots
+// (ClienteAutomatizacao, ServidorAutomatizacao) keep every whole message in arrival order, so
+// that readings that come while one is processed are each taken in turn. Everything is read
+// and replaced under one lock, and a wait wakes as soon as an event stores text or the thread
+// is told to end.
 #include <QMutex>
+#include <QQueue>
 #include <QString>
 #include <QWaitCondition>
 #include <functional>
@@ -19,11 +23,28 @@ public:
         QuantidadeSlots
     };
 
+    // A supplier message and the connection it came from (0 when the link has only one).
+    struct Mensagem {
+        QString texto;
+        quint64 origem = 0;
+    };
+    // Messages a supplier slot keeps while the thread is busy; a controller waits for each
+    // reply, so more than a few mean something is wrong upstream.
+    static constexpr int kLimiteFila = 32;
+
     QString ler(Slot slot) const;
     void guardar(Slot slot, const QString &texto);
     void acrescentar(Slot slot, const QString &texto);
     // Takes the slot's text and leaves it empty.
     QString retirar(Slot slot);
+
+    // Supplier slots. False when the queue is full: the message is not kept.
+    bool enfileirar(Slot slot, const QString &texto, quint64 origem);
+    // Takes the oldest message; false when there is none.
+    bool retirarMensagem(Slot slot, Mensagem &mensagem);
+    // Empties every slot and queue, the last text taken (ControleValor) too: the thread that
+    // took it may have ended without recording it, and the controller's resend must get through.
+    void limparRecebidos();
 
     // Waits until pronto() holds (checked under the lock) or acordar() is called, at most
     // limiteMs. Returns pronto()'s last answer.
@@ -35,5 +56,6 @@ private:
     mutable QMutex m_trava;
     QWaitCondition m_mudou;
     QString m_textos[QuantidadeSlots];
+    QQueue<Mensagem> m_filas[QuantidadeSlots];
     quint64 m_versao = 0; // bumped by every change and every wake-up
 };

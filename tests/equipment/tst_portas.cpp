@@ -10,6 +10,7 @@
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "MapeamentoPortas.h"
+#include "MontadorMensagens.h"
 #include "PacoteDados.h"
 #include "RotinasPorta.h"
 #include "TDatabase.h"
@@ -474,6 +475,86 @@ private slots:
         emit primeira.recebido("velho\r");
         emit segunda.recebido("novo\r");
         QCOMPARE(obtidos, Bytes{"novo"});
+    }
+
+    // ---- supplier messages over TCP ----
+
+    void mensagens_data()
+    {
+        QTest::addColumn<int>("tamanhoFixo");
+        QTest::addColumn<Bytes>("leituras");
+        QTest::addColumn<Bytes>("esperado");
+        QTest::addColumn<QByteArray>("naPausa"); // what the quiet line closes
+        const QByteArray r1 = "0000001230000001001R1012%15500g";
+        const QByteArray r2 = "0000001230000001002R1012%16250g";
+        QTest::newRow("leitura inteira") << 0 << Bytes{r1} << Bytes{r1} << QByteArray();
+        QTest::newRow("leitura partida em duas") << 0 << Bytes{r1.left(13), r1.mid(13)} << Bytes{r1} << QByteArray();
+        QTest::newRow("partida antes do g") << 0 << Bytes{r1.chopped(1), "g"} << Bytes{r1} << QByteArray();
+        QTest::newRow("byte a byte") << 0 << [&] {
+            Bytes b;
+            for (char c : r1)
+                b << QByteArray(1, c);
+            return b;
+        }() << Bytes{r1} << QByteArray();
+        QTest::newRow("duas leituras numa só") << 0 << Bytes{r1 + r2} << Bytes{r1, r2} << QByteArray();
+        QTest::newRow("uma e meia, depois o resto")
+            << 0 << Bytes{r1 + r2.left(20), r2.mid(20)} << Bytes{r1, r2} << QByteArray();
+        QTest::newRow("peso não numérico termina no g")
+            << 0 << Bytes{"0000001230000001001R1012%15x0g" + r2} << Bytes{"0000001230000001001R1012%15x0g", r2}
+            << QByteArray();
+        QTest::newRow("palavras de erro") << 0 << Bytes{"ERRO10ERRO11ERRO2" + r1} << Bytes{"ERRO10", "ERRO11", "ERRO2", r1}
+                                          << QByteArray();
+        QTest::newRow("ERRO1 seguido de leitura") << 0 << Bytes{"ERRO1" + r1} << Bytes{"ERRO1", r1} << QByteArray();
+        QTest::newRow("ERRO1 sozinho espera a pausa") << 0 << Bytes{"ERRO1"} << Bytes{} << QByteArray("ERRO1");
+        QTest::newRow("ERRO10 seguido de leitura") << 0 << Bytes{"ERRO10" + r1} << Bytes{"ERRO10", r1} << QByteArray();
+        QTest::newRow("ERRO11 seguido de ERRO2") << 0 << Bytes{"ERRO11ERRO2"} << Bytes{"ERRO11", "ERRO2"} << QByteArray();
+        QTest::newRow("ERRO1 e o 0 depois") << 0 << Bytes{"ERRO1", "0"} << Bytes{} << QByteArray("ERRO10");
+        QTest::newRow("ERRO2 partido") << 0 << Bytes{"ER", "RO2"} << Bytes{"ERRO2"} << QByteArray();
+        QTest::newRow("ERRO11 sozinho espera a pausa") << 0 << Bytes{"ERRO11"} << Bytes{} << QByteArray("ERRO11");
+        QTest::newRow("meia leitura fica para a pausa")
+            << 0 << Bytes{r1.left(20)} << Bytes{} << r1.left(20);
+        QTest::newRow("quebras de linha separam e somem")
+            << 0 << Bytes{"\r\n" + r1 + "\r\n", "ERRO1\r\n\r\n"} << Bytes{r1, "ERRO1"} << QByteArray();
+        QTest::newRow("Aplipack pelo tamanho")
+            << 25 << Bytes{"AB1234567C000123R05 1.234AB7654321C000456R12 2", "0.50"}
+            << Bytes{"AB1234567C000123R05 1.234", "AB7654321C000456R12 20.50"} << QByteArray();
+        QTest::newRow("Aplipack NO LEIDO") << 25 << Bytes{"AA NO LEIDOAB1234567C000123R05 1.234"}
+                                           << Bytes{"AA NO LEIDO", "AB1234567C000123R05 1.234"} << QByteArray();
+        QTest::newRow("Aplipack curta espera a pausa") << 25 << Bytes{"AB1234567C"} << Bytes{} << QByteArray("AB1234567C");
+    }
+
+    void mensagens()
+    {
+        QFETCH(int, tamanhoFixo);
+        QFETCH(Bytes, leituras);
+        QFETCH(Bytes, esperado);
+        QFETCH(QByteArray, naPausa);
+        MontadorMensagens montador(tamanhoFixo);
+        Bytes obtidos;
+        for (const QByteArray &leitura : std::as_const(leituras))
+            obtidos << montador.receber(leitura);
+        QCOMPARE(obtidos, esperado);
+        QCOMPARE(montador.encerrar(), naPausa);
+        QCOMPARE(montador.pendente(), qsizetype(0));
+    }
+
+    // A controller that never ends its text: held bytes stay under the limit and every cut goes
+    // on as a message (the station refuses it and answers), then whole messages come through.
+    void mensagemSemFimFicaLimitada()
+    {
+        MontadorMensagens montador(0, 64);
+        Bytes obtidos;
+        qsizetype maior = 0;
+        for (int i = 0; i < 100; ++i) {
+            obtidos << montador.receber(QByteArray(37, 'x'));
+            maior = qMax(maior, montador.pendente());
+        }
+        QVERIFY2(maior < 64, qPrintable(QString::number(maior)));
+        QCOMPARE(obtidos.size(), 100 * 37 / 64);
+        for (const QByteArray &m : std::as_const(obtidos))
+            QCOMPARE(m, QByteArray(64, 'x'));
+        const Bytes retomada{QByteArray(100 * 37 % 64, 'x'), "ERRO2"};
+        QCOMPARE(montador.receber(QByteArray("\rERRO2")), retomada);
     }
 
     // ---- serial link over a pseudo-terminal ----

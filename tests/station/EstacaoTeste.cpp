@@ -70,6 +70,8 @@ EstacaoTeste::EstacaoTeste(const QString &suite)
 
 EstacaoTeste::~EstacaoTeste()
 {
+    if (m_preso)
+        liberarTabela(); // a failed test may leave the thread held
     m_controlador.abort();
     if (m_janela) {
         parar();
@@ -122,6 +124,7 @@ bool EstacaoTeste::iniciar(double linha, bool conectar)
 bool EstacaoTeste::conectarControlador()
 {
     m_controlador.abort();
+    m_recebido.clear();
     return QTest::qWaitFor(
         [&] {
             if (m_controlador.state() == QAbstractSocket::UnconnectedState)
@@ -141,7 +144,7 @@ bool EstacaoTeste::parar()
 
 QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)
 {
-    m_controlador.readAll();
+    m_recebido += m_controlador.readAll();
     m_respostaBruta.clear();
     m_controlador.write(TextoAnsi::codificar(leitura));
     m_controlador.flush();
@@ -152,8 +155,50 @@ QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)
     do {
         resposta += m_controlador.readAll();
     } while (QTest::qWaitFor([&] { return m_controlador.bytesAvailable() > 0; }, 50));
+    m_recebido += resposta;
     m_respostaBruta = resposta;
     return TextoAnsi::decodificar(resposta);
+}
+
+bool EstacaoTeste::escreverLido(const QByteArray &dados)
+{
+    // The station accepts the connection on its own event, maybe after the controller saw it.
+    QTcpSocket *estacao = nullptr;
+    const bool aceita = QTest::qWaitFor(
+        [&] {
+            for (QTcpSocket *s : m_janela->findChildren<QTcpSocket *>()) {
+                if (s->state() == QAbstractSocket::ConnectedState && s->peerPort() == m_controlador.localPort())
+                    estacao = s;
+            }
+            return estacao != nullptr;
+        },
+        5000);
+    if (!aceita)
+        return false;
+    QSignalSpy lido(estacao, &QTcpSocket::readyRead);
+    m_controlador.write(dados);
+    m_controlador.flush();
+    return lido.wait(5000);
+}
+
+QByteArray EstacaoTeste::recebidoPeloControlador()
+{
+    m_recebido += m_controlador.readAll();
+    return m_recebido;
+}
+
+void EstacaoTeste::prenderTabela(const QString &tabela)
+{
+    if (!m_trava)
+        m_trava = m_banco->novaSessao();
+    BancoTeste::valor(m_trava, QStringLiteral("begin; lock table %1 in access exclusive mode").arg(tabela));
+    m_preso = true;
+}
+
+void EstacaoTeste::liberarTabela()
+{
+    BancoTeste::valor(m_trava, QStringLiteral("commit"));
+    m_preso = false;
 }
 
 bool EstacaoTeste::aguardarValor(const QString &sql, const QString &esperado, int prazoMs)

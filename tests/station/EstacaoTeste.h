@@ -41,6 +41,16 @@ public:
     bool parar();
     // Sends one reading; returns the reply, empty when none came within prazoMs.
     QString enviar(const QString &leitura, int prazoMs = 5000);
+    // Writes as the controller and waits until the station's side of the connection has read
+    // it, so that each write reaches the station as a read of its own.
+    bool escreverLido(const QByteArray &dados);
+    // Every byte the controller has received since it connected (enviar takes them too).
+    QByteArray recebidoPeloControlador();
+    QTcpSocket &controlador() { return m_controlador; }
+    // Holds the box and log table on a session of its own, so that the reading thread stops
+    // at its next statement on it until liberarTabela.
+    void prenderTabela(const QString &tabela);
+    void liberarTabela();
     // Waits until the SQL's first value equals the expected text.
     bool aguardarValor(const QString &sql, const QString &esperado, int prazoMs = 5000);
 
@@ -67,4 +77,7 @@ private:
     QList<QByteArray> m_rotulos;
     QStringList m_mensagens;
     PGconn *m_leitura = nullptr; // the test's own session for reading rows
+    PGconn *m_trava = nullptr;   // the session holding a table, if any
+    bool m_preso = false;
+    QByteArray m_recebido;
 };

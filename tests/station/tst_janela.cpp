@@ -173,6 +173,10 @@ private slots:
             QVERIFY2(carimbo.match(l).hasMatch(), qPrintable(l));
             textos << l.mid(25);
         }
+        // The controller's connection is logged when it happens, wherever the cycle is then.
+        const QStringList conexoes = textos.filter(QRegularExpression("^Equipamento conectado: 127\\.0\\.0\\.1:\\d+$"));
+        QCOMPARE(conexoes.size(), 1);
+        textos.removeAll(conexoes.first());
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
         const QStringList esperado{
             "Inicio Processo - Execute ", "Inicia While Inicial", "ZeraVariaveisThread",

@@ -5,11 +5,14 @@
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
+#include "TextoAnsi.h"
 
 #include <QFrame>
 #include <QPushButton>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace MensagensErro;
@@ -24,6 +27,15 @@ const QString kUltimaLinha = QStringLiteral(
     "       coalesce(id_linha_producao::text, '-') || '|' || coalesce(id_tabela_pcp::text, '-') || '|' ||"
     "       coalesce(string_plc, '-')"
     "  from orvex_pcp.producao_automatica order by id_producao_automatica desc limit 1");
+
+bool linhaNoLog(const QSignalSpy &log, const QString &fim)
+{
+    for (const QList<QVariant> &linha : log) {
+        if (linha.at(0).toString().endsWith(fim))
+            return true;
+    }
+    return false;
+}
 
 QString contagem(EstacaoTeste &e, const QString &tabela)
 {
@@ -141,20 +153,147 @@ private slots:
         QCOMPARE(e().enviar(erro2 ? "ERRO1" : "ERRO2"), "400: " + (erro2 ? ERROR_0024 : ERROR_0025));
     }
 
-    // Replies are Windows-1252 bytes without a line end, sent to the oldest connection only.
-    void respostaEmWindows1252AoPrimeiroCliente()
+    // Replies are Windows-1252 bytes without a line end.
+    void respostaEmWindows1252()
     {
         QVERIFY(e().iniciar());
-        QTcpSocket segundo;
-        segundo.connectToHost(QHostAddress::LocalHost, e().porta());
-        QVERIFY(segundo.waitForConnected(2000));
         QCOMPARE(e().enviar("ERRO10"), "400: " + ERROR_0026);
         QCOMPARE(e().respostaBruta(),
                  QByteArray("400: ERROR_0026: Falha comunica\xE7\xF5" "a balan\xE7" "a (ERRO10) Torfresma"));
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)), "400: " + ERROR_0004);
         QCOMPARE(e().respostaBruta().mid(19, 15), QByteArray("digo n\xE3o gerado"));
-        QTest::qWait(100);
-        QCOMPARE(segundo.bytesAvailable(), qint64(0));
+    }
+
+    // TCP keeps no message bounds: whatever way the controller's writes reach the station, each
+    // whole message is one reading with one reply.
+    void mensagensPartidasOuJuntas_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("escritas");
+        QTest::addColumn<QString>("respostas");
+        QTest::addColumn<QString>("caixas");
+        const QByteArray r1 = EstacaoTeste::leitura("123", 1001, 12, 15500).toLatin1();
+        const QByteArray r2 = EstacaoTeste::leitura("123", 1002, 12, 16250).toLatin1();
+        QTest::newRow("leitura partida em duas") << QList<QByteArray>{r1.left(13), r1.mid(13)} << kOk << "1";
+        QTest::newRow("duas leituras numa escrita") << QList<QByteArray>{r1 + r2} << kOk + kOk << "2";
+        QTest::newRow("erro e leitura numa escrita, a leitura partida")
+            << QList<QByteArray>{"ERRO2" + r1.left(20), r1.mid(20)} << "400: " + ERROR_0025 + kOk << "1";
+    }
+
+    void mensagensPartidasOuJuntas()
+    {
+        QFETCH(QList<QByteArray>, escritas);
+        QFETCH(QString, respostas);
+        QFETCH(QString, caixas);
+        QVERIFY(e().iniciar());
+        for (const QByteArray &escrita : std::as_const(escritas))
+            QVERIFY(e().escreverLido(escrita));
+        QTRY_COMPARE(QString::fromLatin1(e().recebidoPeloControlador()), QString::fromLatin1(TextoAnsi::codificar(respostas)));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), caixas);
+    }
+
+    // The reply is queued for the socket when the next text ends the thread: closing the link
+    // still sends it. The window's thread is kept from running until the reading thread has
+    // ended, so the reply and the closing reach it back to back.
+    void respostaAntesDeTextoQueEncerraAThread()
+    {
+        QVERIFY(e().iniciar());
+        QPointer<TThreadLeitura> thread = ThreadLeituraAtual;
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        e().prenderTabela("orvex_pcp.producao_automatica");
+        QVERIFY(e().escreverLido("ERRO2"));
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Gerando Producao Automatica"); }, 5000));
+        QVERIFY(e().escreverLido("00000A1230000001001R1012%15500g"));
+        e().liberarTabela();
+        QVERIFY(thread->wait(10000));
+        QTRY_COMPARE(QString::fromLatin1(e().recebidoPeloControlador()),
+                     QString::fromLatin1(TextoAnsi::codificar("400: " + ERROR_0025)));
+        QTRY_COMPARE(e().controlador().state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("2"));
+    }
+
+    // Readings that come while one is processed wait their turn, each answered once, in order.
+    void leiturasDuranteOProcessamentoNaoSePerdem()
+    {
+        QVERIFY(e().iniciar());
+        e().prenderTabela("orvex_pcp.producao_automatica");
+        QVERIFY(e().escreverLido(EstacaoTeste::leitura("123", 1001, 12, 15500).toLatin1()));
+        QVERIFY(e().escreverLido(EstacaoTeste::leitura("123", 1002, 12, 15500).toLatin1()));
+        QVERIFY(e().escreverLido("ERRO2"));
+        QVERIFY(e().escreverLido(EstacaoTeste::leitura("123", 9999, 12, 15500).toLatin1()));
+        e().liberarTabela();
+        QTRY_COMPARE(QString::fromLatin1(e().recebidoPeloControlador()),
+                     QString::fromLatin1(TextoAnsi::codificar(kOk + kOk + "400: " + ERROR_0025 + "400: " + ERROR_0004)));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("2"));
+        QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("4"));
+    }
+
+    // A reading that arrived while the thread was ending is not the next thread's to take.
+    void leituraDeixadaNaoPassaParaANovaThread()
+    {
+        QVERIFY(e().iniciar());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        const QString primeira = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        e().prenderTabela("orvex_pcp.producao_automatica");
+        QVERIFY(e().escreverLido(primeira.toLatin1()));
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Valor Retorno GetValue(PLC) valido: " + primeira); },
+                                5000));
+        QVERIFY(e().escreverLido(EstacaoTeste::leitura("123", 1002, 12, 15500).toLatin1()));
+        e().janela()->findChild<QPushButton *>("btnInicio")->click();
+        e().liberarTabela();
+        QVERIFY(e().parar());
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1003, 12, 15500)), kOk);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica where id_pre_etiqueta = 1002"),
+                 QString("0"));
+    }
+
+    // One controller at a time: a new connection takes the place of the one before, which is
+    // closed and logged, and each reading is answered on the connection it came from.
+    void segundoControladorSubstituiOPrimeiro()
+    {
+        QVERIFY(e().iniciar());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        const QString primeiro = "127.0.0.1:" + QString::number(e().controlador().localPort());
+        QTcpSocket segundo;
+        segundo.connectToHost(QHostAddress::LocalHost, e().porta());
+        QVERIFY(segundo.waitForConnected(2000));
+        segundo.write(EstacaoTeste::leitura("123", 1002, 12, 15500).toLatin1());
+        QByteArray resposta;
+        QTRY_COMPARE(QString::fromLatin1(resposta += segundo.readAll()), QString::fromLatin1(TextoAnsi::codificar(kOk)));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("2"));
+        QTRY_COMPARE(e().controlador().state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(e().recebidoPeloControlador(), TextoAnsi::codificar(kOk));
+        QVERIFY(linhaNoLog(log, ": Equipamento conectado: 127.0.0.1:" + QString::number(segundo.localPort())));
+        QVERIFY(linhaNoLog(log, ": Conexão anterior do equipamento encerrada: " + primeiro));
+    }
+
+    // The listener takes the line's address when it names one (every address when it names
+    // none) and logs who connects.
+    void escutaNoEnderecoDaLinha_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("aceitaOutro");
+        QTest::newRow("endereço da linha") << "127.0.0.2" << false;
+        QTest::newRow("linha sem endereço") << "" << true;
+    }
+
+    void escutaNoEnderecoDaLinha()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, aceitaOutro);
+        e().admin(QString("update orvex_pcp.linha_producao set host_automatizacao = nullif('%1', '')"
+                          " where id_linha_producao = 10").arg(host));
+        QVERIFY(e().iniciar(10, false));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QTcpSocket outro;
+        outro.connectToHost(QHostAddress("127.0.0.3"), e().porta());
+        QCOMPARE(outro.waitForConnected(2000), aceitaOutro);
+        QTcpSocket controlador;
+        controlador.connectToHost(QHostAddress("127.0.0.2"), e().porta());
+        QVERIFY(controlador.waitForConnected(2000));
+        const QString par = controlador.localAddress().toString() + ":" + QString::number(controlador.localPort());
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Equipamento conectado: " + par); }, 5000));
     }
 
     // A port another program holds: one warning naming the cause, and the station keeps running.
@@ -216,12 +355,12 @@ private slots:
         QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
     }
 
-    // A reading longer than the log keeps: refused with a row holding its first 4,000
-    // characters, answered, and the station goes on.
+    // A reading longer than the log keeps (and within what the link takes as one message):
+    // refused with a row holding its first 4,000 characters, answered, and the station goes on.
     void leituraLongaRecusadaComRegistro()
     {
         QVERIFY(e().iniciar());
-        const QString longa = QStringLiteral("0000001230000001001R1012%") + QString(4100, QLatin1Char('5')) + "g";
+        const QString longa = QStringLiteral("0000001230000001001R1012%") + QString(4024, QLatin1Char('5')) + "g";
         QCOMPARE(e().enviar(longa), "400: " + ERROR_0002);
         QCOMPARE(e().valor("select length(string_plc) || '|' || (string_plc = left('" + longa + "', 4000))"
                            "  from orvex_pcp.producao_automatica"),

@@ -1,5 +1,6 @@
 // The station's error texts and the grid's colour groups.
 #include "MensagensErro.h"
+#include "TextosRecebidos.h"
 
 #include <QtTest>
 
@@ -46,6 +47,29 @@ private slots:
         QTest::newRow("espaços em volta") << "  " + ERROR_0005 + "  " << int(CorMensagem::CaixaJaUtilizada);
         QTest::newRow("vazia") << "" << int(CorMensagem::Nenhuma);
         QTest::newRow("código zero") << "ERROR_0000: x" << int(CorMensagem::Nenhuma);
+    }
+
+    // Supplier messages wait in order up to the bound; past it the event is told so (and logs
+    // the refusal). A new thread's start empties everything, the last text taken too.
+    void filaDoFornecedor()
+    {
+        TextosRecebidos textos;
+        for (int i = 0; i < TextosRecebidos::kLimiteFila; ++i)
+            QVERIFY(textos.enfileirar(TextosRecebidos::ServidorAutomatizacao, QString::number(i), quint64(i % 2)));
+        QVERIFY(!textos.enfileirar(TextosRecebidos::ServidorAutomatizacao, "cheia", 0));
+        QVERIFY(textos.enfileirar(TextosRecebidos::ClienteAutomatizacao, "outra fila", 0));
+        TextosRecebidos::Mensagem m;
+        QVERIFY(textos.retirarMensagem(TextosRecebidos::ServidorAutomatizacao, m));
+        QCOMPARE(m.texto + "|" + QString::number(m.origem), QString("0|0"));
+        QVERIFY(textos.retirarMensagem(TextosRecebidos::ServidorAutomatizacao, m));
+        QCOMPARE(m.texto + "|" + QString::number(m.origem), QString("1|1"));
+        textos.guardar(TextosRecebidos::ControleValor, "última");
+        textos.guardar(TextosRecebidos::ComPortLeitor, "leitor");
+        textos.limparRecebidos();
+        QVERIFY(!textos.retirarMensagem(TextosRecebidos::ServidorAutomatizacao, m));
+        QVERIFY(!textos.retirarMensagem(TextosRecebidos::ClienteAutomatizacao, m));
+        QCOMPARE(textos.ler(TextosRecebidos::ComPortLeitor), QString());
+        QCOMPARE(textos.ler(TextosRecebidos::ControleValor), QString());
     }
 
     void corDaLinha()
