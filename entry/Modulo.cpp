@@ -11,6 +11,7 @@
 #include "TGeraEtiquetaTesteira.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
+#include "TThreadLeitura.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -118,15 +119,26 @@ void abrirProducaoAutomatizada(bool modal)
 
 void finalizar()
 {
+    // A station left open (non-modal) ends its reading threads in its destructor, within its
+    // time limit.
+    liberar(F_ProducaoAutomatizada);
     // A label still printing uses the session and the module's code: it ends before either goes.
-    if (!TGeraEtiquetaTesteira::AguardarTodas(kEsperaEtiquetasMs))
+    const bool etiquetasTerminadas = TGeraEtiquetaTesteira::AguardarTodas(kEsperaEtiquetasMs);
+    if (!etiquetasTerminadas)
         qWarning("Etiquetas ainda em impressão ao descarregar o módulo");
+    const bool leituraTerminada = !ThreadLeituraAtual || ThreadLeituraAtual->isFinished();
+    if (!leituraTerminada)
+        qWarning("Thread de leitura ainda ativa ao descarregar o módulo");
     liberar(F_PesquisaGlobal);
     liberar(F_PesquisaGlobal2);
     liberar(F_PesquisaGlobal5);
     liberar(F_PesquisaGlobal5Report);
     liberar(F_Erro);
-    liberar(DataModule_Library);
+    // The session is not freed under a thread that still runs statements on it.
+    if (etiquetasTerminadas && leituraTerminada)
+        liberar(DataModule_Library);
+    else
+        DataModule_Library = nullptr;
     ManipuladorExcecoes::instalar(nullptr);
     liberar(g_aplicacaoPropria);
 }

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -52,33 +54,59 @@ int fimDaImpressora(int fd)
     return 0;
 }
 
+// A file or a device (a printer's port, a pipe). Opened without blocking and written against a
+// deadline: a pipe nobody reads or a device that takes nothing must fail the label, not hang
+// the label thread and the station waiting for it.
 class CanalArquivo : public CanalImpressao {
 public:
-    explicit CanalArquivo(const QString &caminho) : m_arquivo(caminho) {}
+    explicit CanalArquivo(const QString &caminho) : m_caminho(caminho) {}
+    ~CanalArquivo() override { fecharDescritor(); }
 
     void abrir() override
     {
-        // Unbuffered, so a device that refuses data fails on the write and not later.
-        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw Excecao(m_arquivo.errorString());
+        m_fd = ::open(QFile::encodeName(m_caminho).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC,
+                      0666);
+        if (m_fd < 0)
+            throw Excecao(m_caminho + QStringLiteral(": ") + qt_error_string(errno));
     }
 
     void escrever(const QByteArray &dados) override
     {
-        if (m_arquivo.write(dados) != dados.size())
-            throw Excecao(m_arquivo.errorString());
+        const QDeadlineTimer prazo(kEsperaRedeMs);
+        qsizetype gravados = 0;
+        while (gravados < dados.size()) {
+            const ssize_t n = ::write(m_fd, dados.constData() + gravados, size_t(dados.size() - gravados));
+            if (n >= 0) {
+                gravados += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!aguardarDescritor(m_fd, POLLOUT, prazo))
+                    throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta em %1 ms").arg(kEsperaRedeMs));
+            } else if (errno != EINTR) {
+                throw Excecao(m_caminho + QStringLiteral(": ") + qt_error_string(errno));
+            }
+        }
     }
 
     void fechar() override
     {
-        const bool gravou = m_arquivo.flush();
-        m_arquivo.close();
-        if (!gravou || m_arquivo.error() != QFileDevice::NoError)
-            throw Excecao(m_arquivo.errorString());
+        const int erro = fecharDescritor();
+        if (erro != 0)
+            throw Excecao(m_caminho + QStringLiteral(": ") + qt_error_string(erro));
     }
 
 private:
-    QFile m_arquivo;
+    // 0, or the error the system reported on closing (a device that failed the last write).
+    int fecharDescritor()
+    {
+        if (m_fd < 0)
+            return 0;
+        const int erro = ::close(m_fd) == 0 ? 0 : errno;
+        m_fd = -1;
+        return erro;
+    }
+
+    QString m_caminho;
+    int m_fd = -1;
 };
 
 class CanalRede : public CanalImpressao {

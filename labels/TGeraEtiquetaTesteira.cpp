@@ -4,6 +4,8 @@
 #include "MontagemEtiqueta.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <QDeadlineTimer>
 #include <mutex>
 #include <optional>
@@ -43,7 +45,11 @@ bool aguardar(const std::function<bool()> &pronto, int limiteMs)
 
 bool EstadoEtiqueta::AguardarTermino(int limiteMs) const
 {
-    return aguardar([this] { return processoTerminado(); }, limiteMs);
+    if (naThreadDaJanela())
+        return aguardar([this] { return processoTerminado(); }, limiteMs);
+    std::unique_lock<std::mutex> trava(m_travaFim);
+    return m_fim.wait_for(trava, std::chrono::milliseconds(std::max(limiteMs, 0)),
+                          [this] { return processoTerminado(); });
 }
 
 QString EstadoEtiqueta::mensagemErro() const
@@ -65,7 +71,11 @@ void EstadoEtiqueta::concluir(const TEtiqueta &etiqueta, std::exception_ptr erro
 {
     m_resultado = etiqueta;
     m_erro = std::move(erro);
-    m_terminado.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> trava(m_travaFim);
+        m_terminado.store(true, std::memory_order_release);
+    }
+    m_fim.notify_all();
 }
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna)

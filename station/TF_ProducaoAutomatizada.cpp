@@ -1,5 +1,7 @@
 #include "TF_ProducaoAutomatizada.h"
 
+#include <QDeadlineTimer>
+
 #include "DelegadoCoresGrade.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
@@ -74,12 +76,16 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(pare
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
     // The reading thread uses this window's slots and log; it must be gone before they are.
-    for (TThreadLeitura *thread : {ThreadLeituraAtual.data(), m_threadEncerrando.data()}) {
-        if (!thread)
-            continue;
-        thread->Terminate();
-        m_textos.acordar();
-        if (!thread->wait(kEsperaFimThreadMs))
+    // Every thread is told first and all share one time limit.
+    const QList<QPointer<TThreadLeitura>> threads{ThreadLeituraAtual.data(), m_threadEncerrando.data()};
+    for (const QPointer<TThreadLeitura> &thread : threads) {
+        if (thread)
+            thread->Terminate();
+    }
+    m_textos.acordar();
+    const QDeadlineTimer prazo(kEsperaFimThreadMs);
+    for (const QPointer<TThreadLeitura> &thread : threads) {
+        if (thread && !thread->wait(prazo))
             qWarning("A thread de leitura não terminou em %d ms", kEsperaFimThreadMs);
     }
     ThreadLeituraAtual = nullptr;

@@ -132,6 +132,8 @@ private:
 
     // The box label.
     void ImprimeEtiquetaCaixa(int quantidade, const QString &numeroCaixa);
+    // False when the thread was told to end first.
+    bool AguardarEtiqueta(const EstadoEtiqueta &estado);
     struct TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString &numeroCaixa);
     void DatasDaEtiqueta(struct TEtiqueta &etiqueta);
     void MovimentoDaEtiqueta(struct TEtiqueta &etiqueta);

@@ -224,6 +224,12 @@ void TThreadLeitura::ResponderEquipamento(const QString &resposta)
 {
     if (vEsteira != QLatin1String("Torfresma"))
         return;
+    // Stopped while the reading was processed: its links are closing, and a reading whose rows
+    // are stored is no failure to record; the controller's resend gets the answer.
+    if (Terminated()) {
+        Monitorar(QStringLiteral("Resposta não enviada, estação parada: ") + resposta);
+        return;
+    }
     if (ssServerAutomatizacao && ssServerAutomatizacao->enviarPara(TextoAnsi::codificar(resposta), m_origemLeitura))
         return;
     // The reading's controller has gone but another is connected: that one never sent it.

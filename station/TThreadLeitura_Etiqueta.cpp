@@ -60,8 +60,8 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
         Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
         Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        while (!v_gera_etiqueta->AguardarTermino(1000)) {
-        }
+        if (!AguardarEtiqueta(*v_gera_etiqueta))
+            return;
         if (v_gera_etiqueta->erro())
             throw Excecao(v_gera_etiqueta->mensagemErro());
         if (!v_gera_etiqueta->resultado().retornoValidacaoTesteira)
@@ -74,6 +74,20 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
             // the error path writes its own row for this box as well
         }
     }
+}
+
+// The label's own channels give up within seconds, so the wait ends with the label; it also
+// ends when the thread is told to stop, leaving the label to finish on its own.
+bool TThreadLeitura::AguardarEtiqueta(const EstadoEtiqueta &estado)
+{
+    constexpr int kFatiaMs = 200; // how soon a Stop is noticed; the label's end wakes at once
+    while (!estado.AguardarTermino(kFatiaMs)) {
+        if (Terminated()) {
+            Monitorar(QStringLiteral("Estação parada com a etiqueta ainda em impressão"));
+            return false;
+        }
+    }
+    return true;
 }
 
 TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString &numeroCaixa)

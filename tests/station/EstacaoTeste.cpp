@@ -142,6 +142,12 @@ bool EstacaoTeste::parar()
     return QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, 10000);
 }
 
+void EstacaoTeste::fecharJanela()
+{
+    delete m_janela;
+    m_janela = nullptr;
+}
+
 QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)
 {
     m_recebido += m_controlador.readAll();

@@ -39,6 +39,8 @@ public:
     const QByteArray &respostaBruta() const { return m_respostaBruta; }
     // Presses Stop (when running) and waits until the thread has ended.
     bool parar();
+    // Frees the window, as the host does when the station is closed.
+    void fecharJanela();
     // Sends one reading; returns the reply, empty when none came within prazoMs.
     QString enviar(const QString &leitura, int prazoMs = 5000);
     // Writes as the controller and waits until the station's side of the connection has read

@@ -5,9 +5,14 @@
 #include "ImpressoraBruta.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
+#include "TGeraEtiquetaTesteira.h"
 #include "TThreadLeitura.h"
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MensagensErro;
 
@@ -47,6 +52,36 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return e().rotulos().size() == 1 && e().rotulos().first().endsWith("^XZ\r\n"); },
                                 3000));
         QVERIFY(e().rotulos().first().startsWith("^XA^CI28"));
+    }
+
+    // A printer that takes nothing (a pipe whose reader is full): Stop and closing the window
+    // take well under a second, and nothing is written once the window is gone.
+    void fecharComImpressoraBloqueada()
+    {
+        QTemporaryDir pasta;
+        const QByteArray fifo = QFile::encodeName(pasta.filePath("impressora"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int leitor = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        const int cheio = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(leitor >= 0 && cheio >= 0);
+        const auto fechar = qScopeGuard([&] { ::close(cheio); ::close(leitor); });
+        const QByteArray bloco(4096, 'x');
+        while (::write(cheio, bloco.constData(), size_t(bloco.size())) > 0) {
+        }
+        e().admin("update orvex_pcp.parametro_balanca set porta_impressora_1 = '" + QString::fromUtf8(fifo) + "'");
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500), 300), QString());
+        const QString contagem = "select count(*) from orvex_pcp.producao_automatica";
+        QVERIFY(e().aguardarValor(contagem, "1"));
+
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(e().parar());
+        e().fecharJanela();
+        QVERIFY2(relogio.elapsed() < 2000, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(15000));
+        QCOMPARE(e().valor(contagem), QString("1"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("1"));
     }
 
     void rotuloQueNaoImprime_data()

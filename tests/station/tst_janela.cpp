@@ -173,10 +173,12 @@ private slots:
             QVERIFY2(carimbo.match(l).hasMatch(), qPrintable(l));
             textos << l.mid(25);
         }
-        // The controller's connection is logged when it happens, wherever the cycle is then.
+        // The controller's connection is logged when it happens, wherever the cycle is then (or
+        // before the thread's start clears the log).
         const QStringList conexoes = textos.filter(QRegularExpression("^Equipamento conectado: 127\\.0\\.0\\.1:\\d+$"));
-        QCOMPARE(conexoes.size(), 1);
-        textos.removeAll(conexoes.first());
+        QVERIFY(conexoes.size() <= 1);
+        for (const QString &conexao : conexoes)
+            textos.removeAll(conexao);
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
         const QStringList esperado{
             "Inicio Processo - Execute ", "Inicia While Inicial", "ZeraVariaveisThread",
