@@ -3,6 +3,10 @@
 #include "MapeamentoPortas.h"
 #include "PacoteDados.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
 #include <sys/file.h>
 
 namespace {
@@ -80,8 +84,10 @@ ConfiguracaoLigacao LigacaoPortaSerial::serialPadrao()
 }
 
 LigacaoPortaSerial::LigacaoPortaSerial(const ConfiguracaoLigacao &configuracao, QObject *dono)
-    : LigacaoEquipamento(dono), m_porta(new QSerialPort(this))
+    : LigacaoEquipamento(dono), m_porta(new QSerialPort(this)), m_reabertura(new QTimer(this))
 {
+    m_reabertura->setSingleShot(true);
+    connect(m_reabertura, &QTimer::timeout, this, &LigacaoPortaSerial::tentarReabrir);
     connect(m_porta, &QSerialPort::readyRead, this, &LigacaoPortaSerial::aoLer);
     connect(m_porta, &QSerialPort::errorOccurred, this, &LigacaoPortaSerial::aoErro);
     definirConfiguracao(configuracao);
@@ -124,6 +130,7 @@ void LigacaoPortaSerial::aplicarConfiguracao()
 
 bool LigacaoPortaSerial::abrir(QString *erro)
 {
+    m_reabertura->stop();
     if (m_porta->isOpen())
         return true;
     const QString caminho = dispositivo();
@@ -151,6 +158,12 @@ bool LigacaoPortaSerial::abrir(QString *erro)
 }
 
 void LigacaoPortaSerial::fechar()
+{
+    m_reabertura->stop();
+    fecharPorta();
+}
+
+void LigacaoPortaSerial::fecharPorta()
 {
     m_aberta.store(false);
     if (m_porta->isOpen())
@@ -208,14 +221,62 @@ void LigacaoPortaSerial::aoLer()
 
 void LigacaoPortaSerial::aoErro(QSerialPort::SerialPortError codigo)
 {
-    if (codigo == QSerialPort::NoError || codigo == QSerialPort::TimeoutError)
+    if (codigo == QSerialPort::NoError || codigo == QSerialPort::TimeoutError || !m_porta->isOpen())
         return;
+    const QString causa = m_porta->errorString();
+    m_porta->clearError();
+    if (!dispositivoPresente()) {
+        // Closed outside this signal: the port's own notifier is still delivering it.
+        if (!m_perdendo) {
+            m_perdendo = true;
+            QMetaObject::invokeMethod(this, [this, causa] { perderDispositivo(causa); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (codigo == QSerialPort::ReadError || codigo == QSerialPort::ResourceError) {
+        // A read that finds nothing, because limparBuffers dropped what the notifier announced,
+        // reports an error with whatever errno was left; the device is fine. The notifier
+        // that such an error may have stopped is started again by the next read.
+        QMetaObject::invokeMethod(this, &LigacaoPortaSerial::aoLer, Qt::QueuedConnection);
+        return;
+    }
     if (!m_falhou && m_aberta.load()) {
         m_falhou = true;
-        emit falha(m_porta->errorString());
+        emit falha(QStringLiteral("%1: %2").arg(nomePorta(), causa));
     }
-    // A vanished device (a pseudo-terminal whose other end closed reads as ReadError) keeps
-    // the read notifier firing with the same error; closing stops the flood.
-    if (codigo == QSerialPort::ResourceError || codigo == QSerialPort::ReadError)
-        QMetaObject::invokeMethod(this, &LigacaoPortaSerial::fechar, Qt::QueuedConnection);
+}
+
+// Hung up (the cable or adapter is gone, a pseudo-terminal's other end closed): only then is
+// the port closed. A bare read error says nothing, its errno may be stale.
+bool LigacaoPortaSerial::dispositivoPresente() const
+{
+    pollfd estado{static_cast<int>(m_porta->handle()), POLLIN, 0};
+    int pronto;
+    do {
+        pronto = ::poll(&estado, 1, 0);
+    } while (pronto < 0 && errno == EINTR);
+    return pronto >= 0 && (estado.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+void LigacaoPortaSerial::perderDispositivo(const QString &causa)
+{
+    m_perdendo = false;
+    // Closed and opened again on purpose since the error was seen.
+    if (!m_porta->isOpen() || dispositivoPresente())
+        return;
+    fecharPorta();
+    m_pausaMs = kPausaReaberturaInicialMs;
+    m_reabertura->start(m_pausaMs);
+    emit falha(QStringLiteral("%1 fechada: %2").arg(nomePorta(), causa));
+}
+
+void LigacaoPortaSerial::tentarReabrir()
+{
+    const int pausa = m_pausaMs;
+    if (abrir(nullptr)) {
+        emit reaberta(nomePorta());
+        return;
+    }
+    m_pausaMs = std::min(pausa * 2, kPausaReaberturaMaximaMs);
+    m_reabertura->start(m_pausaMs);
 }

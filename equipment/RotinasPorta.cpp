@@ -216,8 +216,10 @@ void GravarConfiguracaoPorta(const LigacaoPortaSerial *porta, const QString &pas
 void DesconectarPeriferico(LigacaoEquipamento *ligacao)
 {
     if (auto *porta = qobject_cast<LigacaoPortaSerial *>(ligacao)) {
-        if (!porta->ativa())
+        if (!porta->ativa()) {
+            porta->fechar(); // a vanished device is no longer looked for
             return;
+        }
         try {
             GravarConfiguracaoPorta(porta, QString(), QStringLiteral("PORT.INI"));
         } catch (...) {

@@ -571,3 +571,13 @@ void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)
 {
     m_textos.guardar(TextosRecebidos::ComPortBalanca, TextoAnsi::decodificar(dados).trimmed());
 }
+
+void TF_ProducaoAutomatizada::ComPortError(const QString &texto)
+{
+    Monitoragem(QStringLiteral("Porta serial ") + texto);
+}
+
+void TF_ProducaoAutomatizada::ComPortReaberta(const QString &porta)
+{
+    Monitoragem(QStringLiteral("Porta serial ") + porta + QStringLiteral(" reaberta"));
+}

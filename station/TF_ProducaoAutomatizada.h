@@ -70,6 +70,9 @@ public:
     void ssClientBalancaRead(const QByteArray &dados);
     void DataPacketLeitorPacket(const QByteArray &dados);
     void DataPacketBalancaPacket(const QByteArray &dados);
+    // The serial ports' failures and recoveries, for the log.
+    void ComPortError(const QString &texto);
+    void ComPortReaberta(const QString &porta);
 
 signals:
     // Every line of the monitor log as it is appended (the host can echo it).

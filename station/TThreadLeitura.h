@@ -71,6 +71,7 @@ private:
     void SetarConfiguracaoBalancaGenerica();
     void SetarConfiguracaoBalanca();
     template <typename T> T *criarLigacao(const struct ConfiguracaoLigacao &configuracao);
+    void RelatarPortaSerial(LigacaoPortaSerial *porta);
     void CriarLinhaCriacao();
 
     // The cycle.

@@ -39,6 +39,18 @@ template <typename T> T *TThreadLeitura::criarLigacao(const ConfiguracaoLigacao 
     return tipada;
 }
 
+// The link closes a port whose device vanished and opens it again when it comes back; the log
+// keeps both.
+void TThreadLeitura::RelatarPortaSerial(LigacaoPortaSerial *porta)
+{
+    if (!porta)
+        return;
+    QObject::connect(porta, &LigacaoEquipamento::falha, m_janela.data(), &TF_ProducaoAutomatizada::ComPortError,
+                     Qt::UniqueConnection);
+    QObject::connect(porta, &LigacaoPortaSerial::reaberta, m_janela.data(),
+                     &TF_ProducaoAutomatizada::ComPortReaberta, Qt::UniqueConnection);
+}
+
 void TThreadLeitura::VerificarPerifericos()
 {
     TF_ProducaoAutomatizada &janela = *m_janela;
@@ -120,6 +132,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     ConfiguracaoLigacao serial;
     serial.tipo = ConfiguracaoLigacao::Tipo::Serial;
     ComPortLeitor = criarLigacao<LigacaoPortaSerial>(serial);
+    RelatarPortaSerial(ComPortLeitor.data());
     DataPacketLeitor = new PacoteDados(&janela);
     QObject::connect(DataPacketLeitor.data(), &PacoteDados::pacote, &janela,
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
@@ -222,6 +235,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         ComPortBalanca = qobject_cast<LigacaoPortaSerial *>(entrada);
         if (!ComPortBalanca)
             return;
+        RelatarPortaSerial(ComPortBalanca.data());
         DataPacketBalanca->definirTextos(caractere(parametroPeriferico.CaracterInicio),
                                          caractere(parametroPeriferico.CaracterFim));
         DataPacketBalanca->anexar(ComPortBalanca.data());

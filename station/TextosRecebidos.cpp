@@ -19,7 +19,14 @@ void TextosRecebidos::guardar(Slot slot, const QString &texto)
 void TextosRecebidos::acrescentar(Slot slot, const QString &texto)
 {
     QMutexLocker trava(&m_trava);
-    m_textos[slot] += texto;
+    QString &guardado = m_textos[slot];
+    if (texto.size() >= kLimiteTexto) {
+        guardado = texto.right(kLimiteTexto);
+    } else {
+        guardado += texto;
+        if (guardado.size() > kLimiteTexto)
+            guardado.remove(0, guardado.size() - kLimiteTexto);
+    }
     ++m_versao;
     m_mudou.wakeAll();
 }

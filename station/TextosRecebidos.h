@@ -1,6 +1,7 @@
 #pragma once
 // The text received on each equipment link, handed from the window's receive events to the
-// reading thread. The reader and scale slots hold the last text; the supplier slots
+// reading thread. The reader and scale slots hold the last text (the TCP scale's, the newest
+// part of its stream); the supplier slots
 // (ClienteAutomatizacao, ServidorAutomatizacao) keep every whole message in arrival order, so
 // that readings that come while one is processed are each taken in turn. Everything is read
 // and replaced under one lock, and a wait wakes as soon as an event stores text or the thread
@@ -31,9 +32,14 @@ public:
     // Messages a supplier slot keeps while the thread is busy; a controller waits for each
     // reply, so more than a few mean something is wrong upstream.
     static constexpr int kLimiteFila = 32;
+    // Characters an appended slot keeps, the newest: several whole frames of any scale the
+    // station parses (tens of characters each; the parser itself keeps 200), so a weighing
+    // window never starts on what the scale sent while the station idled.
+    static constexpr qsizetype kLimiteTexto = 256;
 
     QString ler(Slot slot) const;
     void guardar(Slot slot, const QString &texto);
+    // Appends and keeps the newest kLimiteTexto characters.
     void acrescentar(Slot slot, const QString &texto);
     // Takes the slot's text and leaves it empty.
     QString retirar(Slot slot);

@@ -601,18 +601,33 @@ private slots:
         QVERIFY(!porta->enviar("x"));
     }
 
-    void equipamentoSomeFalhaUmaVez()
+    // The device goes away (the pty's other end closes) and comes back on the same path: one
+    // failure, the port closed, then reopened by itself once and reading again.
+    void equipamentoSomeEVolta()
     {
-        ParPty *par = novoPar(QStringLiteral("COM5"));
-        QVERIFY(par);
+        auto par = std::make_unique<ParPty>(m_pasta.path(), QStringLiteral("volta"));
+        QVERIFY(par->pronto());
+        mapear(QStringLiteral("COM5"), par->estacao);
         LigacaoPortaSerial porta;
         porta.definirNomePorta(QStringLiteral("COM5"));
-        QStringList falhas;
+        QStringList falhas, reabertas;
         connect(&porta, &LigacaoEquipamento::falha, this, [&falhas](const QString &t) { falhas << t; });
+        connect(&porta, &LigacaoPortaSerial::reaberta, this, [&reabertas](const QString &p) { reabertas << p; });
+        QByteArray recebido;
+        connect(&porta, &LigacaoEquipamento::recebido, this, [&recebido](const QByteArray &d) { recebido += d; });
         QVERIFY(porta.abrir(nullptr));
         par->encerrar();
         QTRY_VERIFY(!porta.ativa());
-        QTest::qWait(200);
+        QCOMPARE(falhas.size(), 1);
+        QVERIFY2(falhas.first().startsWith(QStringLiteral("COM5 fechada: ")), qPrintable(falhas.first()));
+
+        par = std::make_unique<ParPty>(m_pasta.path(), QStringLiteral("volta"));
+        QVERIFY(par->pronto());
+        QTRY_VERIFY_WITH_TIMEOUT(porta.ativa(), 10000);
+        QCOMPARE(reabertas, QStringList{QStringLiteral("COM5")});
+        Descritor equipamento(par->equipamento);
+        QVERIFY(equipamento.escrever("de volta"));
+        QTRY_COMPARE(recebido, QByteArray("de volta"));
         QCOMPARE(falhas.size(), 1);
     }
 

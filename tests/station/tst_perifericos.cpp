@@ -32,8 +32,17 @@ QByteArray quadro(double quilos)
 void escrever(const QString &dispositivo, const QByteArray &dados)
 {
     QFile f(dispositivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // ExistingOnly: while the device is away its path must stay free for it.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
         f.write(dados);
+}
+
+int linhasCom(const QSignalSpy &log, const QString &texto)
+{
+    int n = 0;
+    for (const QList<QVariant> &linha : log)
+        n += linha.at(0).toString().contains(texto) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -45,8 +54,17 @@ class TstPerifericos : public QObject {
     std::unique_ptr<ParPty> m_balanca, m_leitor;
     std::unique_ptr<EstacaoTeste> m_estacao;
     int m_caso = 0;
+    QString m_nomeBalanca;
 
     EstacaoTeste &e() { return *m_estacao; }
+
+    // The reader's text for a box once the thread has begun the pass that waits for it (each
+    // pass starts by clearing the slots).
+    void lerCaixa(const QSignalSpy &log, int passagem, const QString &leitor)
+    {
+        QTRY_VERIFY(linhasCom(log, "ZeraVariaveisThread") >= passagem);
+        escrever(m_leitor->equipamento, leitor.toLatin1() + "\r");
+    }
 
 private slots:
     void initTestCase()
@@ -58,7 +76,8 @@ private slots:
 
     void init()
     {
-        m_balanca = std::make_unique<ParPty>(m_pasta.path(), QString("balanca%1").arg(m_caso));
+        m_nomeBalanca = QString("balanca%1").arg(m_caso);
+        m_balanca = std::make_unique<ParPty>(m_pasta.path(), m_nomeBalanca);
         m_leitor = std::make_unique<ParPty>(m_pasta.path(), QString("leitor%1").arg(m_caso));
         QVERIFY(m_balanca->pronto() && m_leitor->pronto());
         QSettings s(m_pasta.filePath("station.ini"), QSettings::IniFormat);
@@ -117,6 +136,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return e().valor("select count(*) from orvex_pcp.producao_automatica") == "1"; },
                                 8000));
         QCOMPARE(e().valor(kUltimaLinha), esperado);
+    }
+
+    // A scale streaming every 50 ms while box after box is read: the ports are cleared after
+    // each reading, and that never costs the station its scale.
+    void balancaContinuaPorCinquentaCaixas()
+    {
+        e().admin("update orvex_pcp.linha_producao set timeout_pesagem = 200;"
+                  " insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra,"
+                  " amostra_automatica) select n, 10, 1, 'N', 0 from generate_series(1021, 1050) n");
+        QVERIFY(e().iniciar(0, false));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
+        balanca.start(50);
+        for (int caixa = 1; caixa <= 50; ++caixa) {
+            const QString leitor = QString("000000123%1R1012%").arg(1000 + caixa, 10, 10, QChar('0'));
+            lerCaixa(log, caixa, leitor);
+            QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", QString::number(caixa), 8000));
+            QCOMPARE(e().valor(kUltimaLinha).section('|', 1), leitor + "15500g");
+        }
+        QCOMPARE(linhasCom(log, "Porta serial"), 0);
+    }
+
+    // The scale's pty goes away and comes back on the same path: one close in the log, the
+    // port reopened by itself and the next box weighed.
+    void balancaSomeEVolta()
+    {
+        e().admin("update orvex_pcp.linha_producao set timeout_pesagem = 300");
+        QVERIFY(e().iniciar(0, false));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
+        balanca.start(50);
+        m_balanca->encerrar();
+        QTRY_COMPARE(linhasCom(log, "Porta serial COM1 fechada: "), 1);
+        m_balanca = std::make_unique<ParPty>(m_pasta.path(), m_nomeBalanca);
+        QVERIFY(m_balanca->pronto());
+        QTRY_COMPARE_WITH_TIMEOUT(linhasCom(log, "Porta serial COM1 reaberta"), 1, 10000);
+        const QString leitor = "0000001230000001001R1012%";
+        lerCaixa(log, 1, leitor);
+        QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1", 8000));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|" + leitor + "15500g");
+        QCOMPARE(linhasCom(log, "Porta serial COM1 fechada: "), 1);
     }
 
     void semBalancaParametrizadaNaoCriaAThread()

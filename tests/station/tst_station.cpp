@@ -72,6 +72,34 @@ private slots:
         QCOMPARE(textos.ler(TextosRecebidos::ControleValor), QString());
     }
 
+    // The TCP scale streams while the station idles; its slot keeps only the newest text, so
+    // the next weighing window starts on the current frames.
+    void textoDaBalancaTcpLimitado_data()
+    {
+        QTest::addColumn<QStringList>("recebidos");
+        QTest::addColumn<QString>("guardado");
+        QStringList quadros;
+        for (int i = 0; i < 1000; ++i)
+            quadros << QStringLiteral("\x02ST,GS,%1kg\r").arg(i, 8, 10, QLatin1Char('0'));
+        const QString todos = quadros.join(QString());
+        QTest::newRow("abaixo do limite, inteiro") << QStringList{"\x02ST,GS,", "  12.500kg\r"}
+                                                   << "\x02ST,GS,  12.500kg\r";
+        QTest::newRow("parado: ficam os quadros mais novos") << quadros << todos.right(TextosRecebidos::kLimiteTexto);
+        QTest::newRow("um recebimento maior que o limite")
+            << QStringList{"velho", todos} << todos.right(TextosRecebidos::kLimiteTexto);
+    }
+
+    void textoDaBalancaTcpLimitado()
+    {
+        QFETCH(QStringList, recebidos);
+        QFETCH(QString, guardado);
+        TextosRecebidos textos;
+        for (const QString &t : recebidos)
+            textos.acrescentar(TextosRecebidos::ClienteBalanca, t);
+        const QString tomado = textos.retirar(TextosRecebidos::ClienteBalanca);
+        QCOMPARE(tomado, guardado);
+    }
+
     void corDaLinha()
     {
         QFETCH(QString, mensagem);

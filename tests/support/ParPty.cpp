@@ -30,4 +30,8 @@ void ParPty::encerrar()
         return;
     m_socat.kill();
     m_socat.waitForFinished(3000);
+    // Killed, socat leaves its links behind; a pair started again on these names must not be
+    // taken for ready before it made its own.
+    QFile::remove(estacao);
+    QFile::remove(equipamento);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A socat pair of pseudo-terminals standing in for a serial cable: the station opens one end
 // (mapped to a COM name through the station's settings), the test plays the device on the
-// other. Ended with the object.
+// other. Ended with the object; a new pair on the same names plays the device coming back.
 #include <QProcess>
 #include <QString>
 
