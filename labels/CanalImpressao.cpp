@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <poll.h>
@@ -32,6 +33,25 @@ bool aguardarDescritor(int fd, short eventos, const QDeadlineTimer &prazo)
             return r > 0;
         if (errno != EINTR)
             throw Excecao(qt_error_string(errno));
+    }
+}
+
+// Writes all of the data on a non-blocking descriptor, waiting for room until the deadline.
+void enviarComPrazo(int fd, const QByteArray &dados, const std::function<ssize_t(const char *, size_t)> &gravar,
+                    const QString &contexto)
+{
+    const QDeadlineTimer prazo(kEsperaRedeMs);
+    qsizetype enviados = 0;
+    while (enviados < dados.size()) {
+        const ssize_t n = gravar(dados.constData() + enviados, size_t(dados.size() - enviados));
+        if (n >= 0) {
+            enviados += n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!aguardarDescritor(fd, POLLOUT, prazo))
+                throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta em %1 ms").arg(kEsperaRedeMs));
+        } else if (errno != EINTR) {
+            throw Excecao(contexto + qt_error_string(errno));
+        }
     }
 }
 
@@ -72,19 +92,8 @@ public:
 
     void escrever(const QByteArray &dados) override
     {
-        const QDeadlineTimer prazo(kEsperaRedeMs);
-        qsizetype gravados = 0;
-        while (gravados < dados.size()) {
-            const ssize_t n = ::write(m_fd, dados.constData() + gravados, size_t(dados.size() - gravados));
-            if (n >= 0) {
-                gravados += n;
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!aguardarDescritor(m_fd, POLLOUT, prazo))
-                    throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta em %1 ms").arg(kEsperaRedeMs));
-            } else if (errno != EINTR) {
-                throw Excecao(m_caminho + QStringLiteral(": ") + qt_error_string(errno));
-            }
-        }
+        enviarComPrazo(m_fd, dados, [this](const char *d, size_t n) { return ::write(m_fd, d, n); },
+                       m_caminho + QStringLiteral(": "));
     }
 
     void fechar() override
@@ -125,19 +134,7 @@ public:
     void escrever(const QByteArray &dados) override
     {
         const int fd = descritor();
-        const QDeadlineTimer prazo(kEsperaRedeMs);
-        qsizetype enviados = 0;
-        while (enviados < dados.size()) {
-            const ssize_t n = ::send(fd, dados.constData() + enviados, dados.size() - enviados, MSG_NOSIGNAL);
-            if (n >= 0) {
-                enviados += n;
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!aguardarDescritor(fd, POLLOUT, prazo))
-                    throw Excecao(QStringLiteral("A impressora não recebeu a etiqueta em %1 ms").arg(kEsperaRedeMs));
-            } else if (errno != EINTR) {
-                throw Excecao(qt_error_string(errno));
-            }
-        }
+        enviarComPrazo(fd, dados, [fd](const char *d, size_t n) { return ::send(fd, d, n, MSG_NOSIGNAL); }, QString());
     }
 
     // A label counts as delivered only when the printer did not reset the connection.
