@@ -262,7 +262,6 @@ void TF_ProducaoAutomatizada::FormShow()
 
     cxDateEdit1->setDate(RetornaDataServidor().data());
     edtestacao->setText(RetornaNomeEstacao());
-    m_nomeEstacaoFixo = edtestacao->text();
     AtualizaBotaoInicio();
 
     const double empresa = Q_Empresa.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();

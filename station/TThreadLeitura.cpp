@@ -38,6 +38,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
     vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
+    vPortaImpressora =
+        janela->Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
     // Before the links open: what came for the thread before this one is not this thread's
     // to take, and its repeat guard must not hide the resend of a reading it never recorded.
     janela->textos().limparRecebidos();
@@ -183,9 +185,9 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     if (vImprimiEtiquetaErro == 1) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
-        if (m_janela)
-            m_janela->ImpressaoErro(1, idTexto, idioma_padrao,
-                                    Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat());
+        TF_ProducaoAutomatizada::ImpressaoErro(
+            1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
+            vPortaImpressora, vNomeEstacao);
         Monitorar(QStringLiteral("Fim Impressao Erro"));
     }
     ResponderEquipamento(QStringLiteral("400: ") + vERRO);
@@ -245,7 +247,9 @@ void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
     m_transacaoCaixa.reset();
-    FecharLigacoes();
+    // The link pointers belong to the window's thread, where Stop reads them; this object lives
+    // there, and the queued call runs before the finished signal's deleteLater.
+    QMetaObject::invokeMethod(this, [this] { FecharLigacoes(); }, Qt::QueuedConnection);
     LiberaConsultasThread();
     m_terminar = true;
 }

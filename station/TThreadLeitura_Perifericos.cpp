@@ -156,7 +156,6 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     SetarConfiguracaoLeitor();
     if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
         SetarConfiguracaoBalancaGenerica();
-    pesagemAtiva = false;
     SetarConfiguracaoBalanca();
     return true;
 }
