@@ -7,6 +7,7 @@
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
+#include "PassagemEntreThreads.h"
 #include "TextoAnsi.h"
 
 #include <QCheckBox>
@@ -392,6 +393,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
 {
+    PassagemEntreThreads::receber(thread);
     if (thread == m_threadEncerrando.data())
         m_threadEncerrando = nullptr;
     // A thread replaced by a newer one only frees the way for it.
@@ -496,7 +498,7 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
         anexarMonitoragem(linha);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, linha] { anexarMonitoragem(linha); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this, linha] { anexarMonitoragem(linha); });
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
@@ -511,7 +513,7 @@ void TF_ProducaoAutomatizada::LimparMonitoragem()
         mmMonitorar->clear();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { mmMonitorar->clear(); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->clear(); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

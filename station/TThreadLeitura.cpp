@@ -12,6 +12,7 @@
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
+#include "PassagemEntreThreads.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
@@ -50,6 +51,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
 
 TThreadLeitura::~TThreadLeitura()
 {
+    PassagemEntreThreads::receber(this);
     // A thread whose set-up was interrupted never ran its end steps.
     FecharLigacoes();
 }
@@ -143,6 +145,8 @@ void TThreadLeitura::run()
 {
     Execute();
     Finalizar();
+    // The window's end handler and the deleteLater of the finished signal come after this.
+    PassagemEntreThreads::entregar(this);
 }
 
 void TThreadLeitura::Execute()
@@ -249,7 +253,7 @@ void TThreadLeitura::Finalizar()
     m_transacaoCaixa.reset();
     // The link pointers belong to the window's thread, where Stop reads them; this object lives
     // there, and the queued call runs before the finished signal's deleteLater.
-    QMetaObject::invokeMethod(this, [this] { FecharLigacoes(); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this] { FecharLigacoes(); });
     LiberaConsultasThread();
     m_terminar = true;
 }
@@ -259,8 +263,10 @@ void TThreadLeitura::Status(const QString &texto)
     if (!m_janela)
         return;
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    QMetaObject::invokeMethod(
-        m_janela.data(), [janela, texto] { if (janela) janela->definirStatus(texto); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(m_janela.data(), [janela, texto] {
+        if (janela)
+            janela->definirStatus(texto);
+    });
 }
 
 void TThreadLeitura::Aguardando()
@@ -288,13 +294,10 @@ void TThreadLeitura::ExecutaBotaoAtualizar()
     if (!m_janela)
         return;
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    QMetaObject::invokeMethod(
-        m_janela.data(),
-        [janela] {
-            if (janela)
-                ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
-        },
-        Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(m_janela.data(), [janela] {
+        if (janela)
+            ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
+    });
 }
 
 void TThreadLeitura::Monitorar(const QString &texto)
