@@ -26,9 +26,10 @@ echo "tsan: build took $(( $(date +%s) - inicio )) s"
 # Qt, libpq and glib are not instrumented. ignore_noninstrumented_modules drops the memory
 # accesses of the calls they make into the sanitizer's runtime (allocations, copies, waits),
 # which it could only pair with other accesses of theirs; the few races still reported wholly
-# inside them are suppressed in tsan.supp. A race with a frame of ours fails the suite
+# inside them are suppressed in tsan.supp. die_after_fork=0: QProcess's child (socat for the
+# pseudo-terminals) runs only until its exec. A race with a frame of ours fails the suite
 # (exitcode), and ctest then fails the run.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 history_size=4 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 history_size=4 second_deadlock_stack=1 die_after_fork=0 ignore_noninstrumented_modules=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 padrao=$(IFS='|'; echo "^(${suites[*]})\$")
 inicio=$(date +%s)
 cd "$root/build-tsan"
