@@ -98,6 +98,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 {
+    PassagemEntreThreads::receber(this);
     --g_threadsAtivas;
 }
 

@@ -5,6 +5,7 @@
 #include "TEtiqueta.h"
 #include "TLoteAbate.h"
 #include "TRastreioOrigem.h"
+#include "PassagemEntreThreads.h"
 
 #include <QString>
 #include <QThread>
@@ -90,7 +91,12 @@ public:
     void MarcarRegistroAbate();
 
 protected:
-    void run() override { Execute(); }
+    void run() override
+    {
+        Execute();
+        // The finished signal's deleteLater frees this object on the window's thread.
+        PassagemEntreThreads::entregar(this);
+    }
     void Execute();
 
     TEtiqueta etiqueta;

@@ -4,12 +4,52 @@
 #include "TGeraEtiquetaTesteira.h"
 
 #include "TF_MensagemPadrao.h"
+#include "PassagemEntreThreads.h"
 #include "TQuery.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QWidget>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The label thread's wait for one step on the window's thread. Set when the step's call is
+// gone, run or dropped unrun, as a blocking queued call is; a standard lock and condition
+// rather than Qt's semaphore, so that the test build's thread sanitizer sees the hand-back.
+struct FimDoPasso {
+    std::mutex trava;
+    std::condition_variable feito;
+    bool terminado = false;
+
+    void sinalizar()
+    {
+        std::lock_guard<std::mutex> g(trava);
+        terminado = true;
+        feito.notify_all();
+    }
+    void aguardar()
+    {
+        std::unique_lock<std::mutex> g(trava);
+        feito.wait(g, [this] { return terminado; });
+    }
+};
+
+// Owned by the queued call; its end, whichever way, releases the label thread.
+class AvisoFim {
+public:
+    explicit AvisoFim(std::shared_ptr<FimDoPasso> fim) : m_fim(std::move(fim)) {}
+    AvisoFim(const AvisoFim &) = delete;
+    AvisoFim &operator=(const AvisoFim &) = delete;
+    ~AvisoFim() { m_fim->sinalizar(); }
+
+private:
+    std::shared_ptr<FimDoPasso> m_fim;
+};
+
+} // namespace
 
 void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo)
 {
@@ -18,7 +58,11 @@ void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo)
         passo();
         return;
     }
-    QMetaObject::invokeMethod(app, passo, Qt::BlockingQueuedConnection);
+    auto fim = std::make_shared<FimDoPasso>();
+    auto aviso = std::make_shared<AvisoFim>(fim);
+    PassagemEntreThreads::naFila(app, [passo, aviso] { passo(); });
+    aviso.reset();
+    fim->aguardar();
 }
 
 void TGeraEtiquetaTesteira::MostrarContadorInicial()

@@ -9,6 +9,7 @@
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
+#include "PassagemEntreThreads.h"
 #include "TextoAnsi.h"
 
 #include <QCheckBox>
@@ -268,7 +269,6 @@ void TF_ProducaoAutomatizada::FormShow()
 
     cxDateEdit1->setDate(RetornaDataServidor().data());
     edtestacao->setText(RetornaNomeEstacao());
-    m_nomeEstacaoFixo = edtestacao->text();
     AtualizaBotaoInicio();
 
     const double empresa = Q_Empresa.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
@@ -399,6 +399,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
 {
+    PassagemEntreThreads::receber(thread);
     if (thread == m_threadEncerrando.data())
         m_threadEncerrando = nullptr;
     // A thread replaced by a newer one only frees the way for it.
@@ -503,7 +504,7 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
         anexarMonitoragem(linha);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, linha] { anexarMonitoragem(linha); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this, linha] { anexarMonitoragem(linha); });
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
@@ -518,7 +519,7 @@ void TF_ProducaoAutomatizada::LimparMonitoragem()
         mmMonitorar->clear();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { mmMonitorar->clear(); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->clear(); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

@@ -46,9 +46,11 @@ public:
     int codControleConexao = 0;
 
     QString nomeEstacao() const;
-    // The error label of a refused reading, on the reading thread. Never raises: false when the
-    // label could not be handed over or did not finish.
-    bool ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro);
+    // The error label of a refused reading, on the reading thread, with the printer and station
+    // the thread copied at its creation. Never raises: false when the label could not be handed
+    // over or did not finish.
+    static bool ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
+                              const QString &portaImpressora, const QString &nomeTerminal);
     // The status box: "Parado" in red, anything else in black.
     void definirStatus(const QString &texto);
     QColor corErroGeral() const;
@@ -103,8 +105,6 @@ private:
     bool m_mostrada = false;
     bool m_inicioPendente = false;
     bool m_fechamentoPermitido = true;
-    // The station name as shown, for the reading thread (the edit box is the window thread's).
-    QString m_nomeEstacaoFixo;
     // Checked by Monitoragem from any thread.
     std::atomic<bool> m_monitorar{false};
     QPointer<TThreadLeitura> m_threadEncerrando;

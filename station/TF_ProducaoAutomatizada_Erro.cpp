@@ -6,7 +6,8 @@
 #include "TGeraEtiquetaTesteira.h"
 
 bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
-                                            double idLayoutErro)
+                                            double idLayoutErro, const QString &portaImpressora,
+                                            const QString &nomeTerminal)
 {
     try {
         TEtiqueta etiqueta;
@@ -14,7 +15,7 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numer
         etiqueta.geraLoteEntrada = etiqueta.validaTesteira = etiqueta.atualizaPrateleira = false;
         etiqueta.validaPeso = etiqueta.validaPcPrdRastreabilidade = false;
         etiqueta.atualizaLoteAbate = 0;
-        etiqueta.portaImpressora = Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString().trimmed();
+        etiqueta.portaImpressora = portaImpressora.trimmed();
         etiqueta.idLayoutImpressao = idLayoutErro;
         etiqueta.idLayoutImpressaoSecundaria = 0;
         etiqueta.codigoEmpresa = RetornaEmpresa();
@@ -23,7 +24,7 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numer
         etiqueta.usaSpoolImpressora = true;
         etiqueta.numeroCaixa = numeroCaixa;
         etiqueta.dataBaseName = QStringLiteral("data_base");
-        etiqueta.nomeTerminal = m_nomeEstacaoFixo;
+        etiqueta.nomeTerminal = nomeTerminal;
         const std::shared_ptr<EstadoEtiqueta> estado = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
         while (!estado->AguardarTermino(1000)) {
         }

@@ -12,6 +12,7 @@
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
+#include "PassagemEntreThreads.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
@@ -38,6 +39,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
     vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
     vNomeEstacao = janela->nomeEstacao();
+    vPortaImpressora =
+        janela->Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
     // Before the links open: what came for the thread before this one is not this thread's
     // to take, and its repeat guard must not hide the resend of a reading it never recorded.
     janela->textos().limparRecebidos();
@@ -48,6 +51,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
 
 TThreadLeitura::~TThreadLeitura()
 {
+    PassagemEntreThreads::receber(this);
     // A thread whose set-up was interrupted never ran its end steps.
     FecharLigacoes();
 }
@@ -141,6 +145,8 @@ void TThreadLeitura::run()
 {
     Execute();
     Finalizar();
+    // The window's end handler and the deleteLater of the finished signal come after this.
+    PassagemEntreThreads::entregar(this);
 }
 
 void TThreadLeitura::Execute()
@@ -183,9 +189,9 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     if (vImprimiEtiquetaErro == 1) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
-        if (m_janela)
-            m_janela->ImpressaoErro(1, idTexto, idioma_padrao,
-                                    Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat());
+        TF_ProducaoAutomatizada::ImpressaoErro(
+            1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
+            vPortaImpressora, vNomeEstacao);
         Monitorar(QStringLiteral("Fim Impressao Erro"));
     }
     ResponderEquipamento(QStringLiteral("400: ") + vERRO);
@@ -245,7 +251,9 @@ void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
     m_transacaoCaixa.reset();
-    FecharLigacoes();
+    // The link pointers belong to the window's thread, where Stop reads them; this object lives
+    // there, and the queued call runs before the finished signal's deleteLater.
+    PassagemEntreThreads::naFila(this, [this] { FecharLigacoes(); });
     LiberaConsultasThread();
     m_terminar = true;
 }
@@ -255,8 +263,10 @@ void TThreadLeitura::Status(const QString &texto)
     if (!m_janela)
         return;
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    QMetaObject::invokeMethod(
-        m_janela.data(), [janela, texto] { if (janela) janela->definirStatus(texto); }, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(m_janela.data(), [janela, texto] {
+        if (janela)
+            janela->definirStatus(texto);
+    });
 }
 
 void TThreadLeitura::Aguardando()
@@ -284,13 +294,10 @@ void TThreadLeitura::ExecutaBotaoAtualizar()
     if (!m_janela)
         return;
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    QMetaObject::invokeMethod(
-        m_janela.data(),
-        [janela] {
-            if (janela)
-                ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
-        },
-        Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(m_janela.data(), [janela] {
+        if (janela)
+            ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
+    });
 }
 
 void TThreadLeitura::Monitorar(const QString &texto)

@@ -85,6 +85,7 @@ private:
     void CaminhoErro();
     void TratarFalhaGeral(const QString &causa);
     void Finalizar();
+    // Window's thread: closes and frees the links.
     void FecharLigacoes();
 
     // Hand-over to the window's thread, queued without waiting.
@@ -184,7 +185,8 @@ private:
         Q_PreEtiqueta, Q_BuscaOPAtiva, Q_InsereLoteSeparacao, Q_AlteraPreEtiqueta;
     // The company parameters, reopened by every order search so the transaction hour is fresh.
     std::unique_ptr<TQuery> Q_Parametros;
-    // The links this thread opened; they live on the window's thread.
+    // The links this thread opened. They live on the window's thread, and only that thread sets
+    // these pointers (creation, FecharLigacoes); the reading thread only reads them.
     QPointer<LigacaoServidorTcp> ssServerAutomatizacao;
     QPointer<LigacaoClienteTcp> ssClientAutomatizacao, ssClientBalanca;
     QPointer<LigacaoPortaSerial> ComPortLeitor, ComPortBalanca;
@@ -203,6 +205,8 @@ private:
     double vIdProcessoSelecionado = 0;
     double vAlmoxarifadoProcesso = 0;
     QString vNomeEstacao;
+    // The station's label printer, from the window's production parameters.
+    QString vPortaImpressora;
     QString vAgruparProcesso;
     double vProcessosIrmaos = 0;
 
@@ -212,6 +216,7 @@ private:
     double vEmpresaPreEtiqueta = 0;
     double vImprimiEtiquetaErro = 0;
     double vLimite = 0;
+    // The reading thread's own: only its weighing window sets it.
     bool pesagemAtiva = false;
     bool vHabilitado_UE = false;
     bool m_avisouSemLeitor = false;

@@ -6,6 +6,7 @@
 #include "FormatoLocal.h"
 #include "LigacaoPortaSerial.h"
 #include "MensagensErro.h"
+#include "PassagemEntreThreads.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
@@ -117,13 +118,10 @@ void TThreadLeitura::LimparPortas()
 {
     QPointer<LigacaoPortaSerial> leitor = ComPortLeitor;
     QPointer<LigacaoPortaSerial> balanca = ComPortBalanca;
-    QMetaObject::invokeMethod(
-        m_janela.data(),
-        [leitor, balanca] {
-            for (const QPointer<LigacaoPortaSerial> &porta : {leitor, balanca}) {
-                if (porta && porta->ativa())
-                    porta->limparBuffers();
-            }
-        },
-        Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(m_janela.data(), [leitor, balanca] {
+        for (const QPointer<LigacaoPortaSerial> &porta : {leitor, balanca}) {
+            if (porta && porta->ativa())
+                porta->limparBuffers();
+        }
+    });
 }

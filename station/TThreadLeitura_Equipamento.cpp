@@ -34,7 +34,6 @@ void TThreadLeitura::DesconectarThread()
     } else if (vEsteira == QLatin1String("Torfresma")) {
         DesconectarPeriferico(ssServerAutomatizacao.data());
     } else {
-        pesagemAtiva = false;
         DesconectarPeriferico(ComPortLeitor.data());
         DesconectarPeriferico(ComPortBalanca.data());
         DesconectarPeriferico(ssClientBalanca.data());
@@ -43,7 +42,7 @@ void TThreadLeitura::DesconectarThread()
 
 void TThreadLeitura::FecharLigacoes()
 {
-    // The links live on the window's thread; they are closed and freed there.
+    Q_ASSERT(QThread::currentThread() == thread());
     std::vector<QPointer<QObject>> ligacoes{ssServerAutomatizacao.data(), ssClientAutomatizacao.data(),
                                             ssClientBalanca.data(),       ComPortLeitor.data(),
                                             ComPortBalanca.data(),        DataPacketLeitor.data(),
@@ -55,19 +54,12 @@ void TThreadLeitura::FecharLigacoes()
     ComPortLeitor = ComPortBalanca = nullptr;
     DataPacketLeitor = DataPacketBalanca = nullptr;
     FListaDeBalanca.clear();
-    if (!m_janela)
-        return;
-    QMetaObject::invokeMethod(
-        m_janela.data(),
-        [ligacoes] {
-            for (const QPointer<QObject> &objeto : ligacoes) {
-                if (!objeto)
-                    continue;
-                DesconectarPeriferico(qobject_cast<LigacaoEquipamento *>(objeto.data()));
-                objeto->deleteLater();
-            }
-        },
-        Qt::QueuedConnection);
+    for (const QPointer<QObject> &objeto : ligacoes) {
+        if (!objeto)
+            continue;
+        DesconectarPeriferico(qobject_cast<LigacaoEquipamento *>(objeto.data()));
+        objeto->deleteLater();
+    }
 }
 
 QString TThreadLeitura::LerEquipamento()

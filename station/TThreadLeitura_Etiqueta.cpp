@@ -92,7 +92,6 @@ bool TThreadLeitura::AguardarEtiqueta(const EstadoEtiqueta &estado)
 
 TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString &numeroCaixa)
 {
-    TF_ProducaoAutomatizada &janela = *m_janela;
     const TQuery &d = *Q_DetalhesProduto;
     const FormatoLocal &formato = FormatoLocal::atual();
     TEtiqueta e;
@@ -137,7 +136,7 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString &num
     e.tara = TaraDaEtiqueta(p_tara, p_pesoCarretilha, p_pesoGancheira, peso_embalagem_agregado, taraAgregada);
     e.idIdioma = idioma != 0 ? idioma : idioma_padrao;
     e.idLayoutImpressao = BuscaLayoutImpressao();
-    e.portaImpressora = janela.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    e.portaImpressora = vPortaImpressora;
     MovimentoDaEtiqueta(e);
     e.idProcesso = vIdProcessoSelecionado;
     e.agruparProcesso = vAgruparProcesso;

@@ -145,7 +145,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
         Advertencia::mostrar(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         return false;
     }
-    ComPortBalanca = criarLigacao<LigacaoPortaSerial>(serial);
+    // The scale's serial port is its entry of the station's scale list (SetarConfiguracaoBalanca).
     DataPacketBalanca = new PacoteDados(&janela);
     QObject::connect(DataPacketBalanca.data(), &PacoteDados::pacote, &janela,
                      &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
@@ -169,7 +169,6 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     SetarConfiguracaoLeitor();
     if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
         SetarConfiguracaoBalancaGenerica();
-    pesagemAtiva = false;
     SetarConfiguracaoBalanca();
     return true;
 }

@@ -6,11 +6,11 @@
 // that readings that come while one is processed are each taken in turn. Everything is read
 // and replaced under one lock, and a wait wakes as soon as an event stores text or the thread
 // is told to end.
-#include <QMutex>
 #include <QQueue>
 #include <QString>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 class TextosRecebidos {
 public:
@@ -59,8 +59,10 @@ public:
     void acordar();
 
 private:
-    mutable QMutex m_trava;
-    QWaitCondition m_mudou;
+    // Standard types rather than Qt's: Qt's condition wait relocks inside the library, out of the
+    // thread sanitizer's sight, and the test build's checker must see this hand-over.
+    mutable std::mutex m_trava;
+    std::condition_variable m_mudou;
     QString m_textos[QuantidadeSlots];
     QQueue<Mensagem> m_filas[QuantidadeSlots];
     quint64 m_versao = 0; // bumped by every change and every wake-up

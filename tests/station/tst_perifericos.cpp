@@ -2,6 +2,7 @@
 // for the cables), and an Aplipack line whose server the station connects to.
 #include "Advertencia.h"
 #include "EstacaoTeste.h"
+#include "LigacaoPortaSerial.h"
 #include "MensagensErro.h"
 #include "ParPty.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -203,6 +204,21 @@ private slots:
         Advertencia::substituir(nullptr);
         QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
         QCOMPARE(e().textoBotao(), QString("Parar"));
+    }
+
+    // Every Start opens one reader and one scale port; those of a stopped station are freed, so
+    // restarts do not pile ports up on the window.
+    void reiniciosNaoAcumulamPortas()
+    {
+        for (int vez = 1; vez <= 3; ++vez) {
+            QVERIFY(e().iniciar(0, false));
+            QCOMPARE(e().janela()->findChildren<LigacaoPortaSerial *>().size(), qsizetype(2));
+            QVERIFY(e().parar());
+            QVERIFY2(QTest::qWaitFor([&] { return e().janela()->findChildren<LigacaoPortaSerial *>().isEmpty(); }, 3000),
+                     qPrintable(QString("portas depois da parada %1: %2")
+                                    .arg(vez)
+                                    .arg(e().janela()->findChildren<LigacaoPortaSerial *>().size())));
+        }
     }
 
     void aplipack_data()
