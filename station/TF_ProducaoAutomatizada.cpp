@@ -89,6 +89,13 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
         if (thread && !thread->wait(prazo))
             qWarning("A thread de leitura não terminou em %d ms", kEsperaFimThreadMs);
     }
+    // An ended thread is freed now, with the calls it queued for itself: no event loop may run
+    // again before the module is unloaded, and a call left in the queue would then run (or be
+    // freed) without the module's code.
+    for (const QPointer<TThreadLeitura> &thread : threads) {
+        if (thread && thread->isFinished())
+            delete thread.data();
+    }
     ThreadLeituraAtual = nullptr;
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
