@@ -4,6 +4,8 @@
 #include "TQuery.h"
 #include "TextosRecebidos.h"
 
+#include <memory>
+
 #include <QDialog>
 #include <QPointer>
 #include <atomic>
@@ -20,6 +22,8 @@ class QTimer;
 class QToolButton;
 class ModeloMainTable;
 class TThreadLeitura;
+
+class EstadoEtiqueta;
 
 class TF_ProducaoAutomatizada : public QDialog {
     Q_OBJECT
@@ -47,9 +51,9 @@ public:
 
     QString nomeEstacao() const;
     // The error label of a refused reading, on the reading thread, with the printer and station
-    // the thread copied at its creation. Never raises: false when the label could not be handed
-    // over or did not finish.
-    static bool ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
+    // the thread copied at its creation. Never raises: the running label's state, or null when
+    // it could not be handed over.
+    static std::shared_ptr<EstadoEtiqueta> ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
                               const QString &portaImpressora, const QString &nomeTerminal);
     // The status box: "Parado" in red, anything else in black.
     void definirStatus(const QString &texto);

@@ -5,7 +5,7 @@
 #include "TEtiqueta.h"
 #include "TGeraEtiquetaTesteira.h"
 
-bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
+std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
                                             double idLayoutErro, const QString &portaImpressora,
                                             const QString &nomeTerminal)
 {
@@ -25,11 +25,8 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numer
         etiqueta.numeroCaixa = numeroCaixa;
         etiqueta.dataBaseName = QStringLiteral("data_base");
         etiqueta.nomeTerminal = nomeTerminal;
-        const std::shared_ptr<EstadoEtiqueta> estado = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-        while (!estado->AguardarTermino(1000)) {
-        }
-        return true;
+        return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
     } catch (...) {
-        return false;
+        return nullptr;
     }
 }

@@ -189,9 +189,11 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     if (vImprimiEtiquetaErro == 1) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
-        TF_ProducaoAutomatizada::ImpressaoErro(
+        const auto estado = TF_ProducaoAutomatizada::ImpressaoErro(
             1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
             vPortaImpressora, vNomeEstacao);
+        if (estado)
+            AguardarEtiqueta(*estado);
         Monitorar(QStringLiteral("Fim Impressao Erro"));
     }
     ResponderEquipamento(QStringLiteral("400: ") + vERRO);
