@@ -39,11 +39,15 @@ EstacaoTeste::EstacaoTeste(const QString &suite)
     qputenv("ClientName", "ESTACAO01");
     m_banco = std::make_unique<BancoTeste>(suite);
     admin(lerArquivo(QStringLiteral(ORVEX_ERP_DIR "/demo.sql")));
-    m_porta = portaLivre();
-    admin(QStringLiteral("update orvex_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 10")
-              .arg(m_porta));
     // Box labels: a small template printed on a raw port the test listens on.
     m_impressora.listen(QHostAddress::LocalHost, 0);
+    // Chosen after the printer listens: a port released by portaLivre() may be handed to the
+    // next listener, and a station that finds its port taken stops on a warning.
+    do {
+        m_porta = portaLivre();
+    } while (m_porta == m_impressora.serverPort());
+    admin(QStringLiteral("update orvex_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 10")
+              .arg(m_porta));
     QObject::connect(&m_impressora, &QTcpServer::newConnection, &m_impressora, [this] {
         while (QTcpSocket *c = m_impressora.nextPendingConnection()) {
             const int indice = m_rotulos.size();
