@@ -39,6 +39,8 @@ const QString kParado = QStringLiteral("Parado");
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
+// The grid follows the boxes at most about four times a second.
+constexpr int kAtualizacaoGradeMs = 250;
 
 // Colours are kept as the ERP stores them: 0x00BBGGRR.
 QColor corDoErp(int valor)
@@ -148,6 +150,12 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
     topo->addWidget(btnatualizar, 0, 4, 2, 1);
     connect(btnatualizar, &QToolButton::clicked, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
+
+    m_atualizacaoGrade = new QTimer(this);
+    m_atualizacaoGrade->setSingleShot(true);
+    m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
+    connect(m_atualizacaoGrade, &QTimer::timeout, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
 
     btnTabelaErros = new QToolButton(this);
@@ -432,8 +440,15 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
     btnInicioClick();
 }
 
+void TF_ProducaoAutomatizada::AgendarAtualizacaoGrade()
+{
+    if (!m_atualizacaoGrade->isActive())
+        m_atualizacaoGrade->start();
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
+    m_atualizacaoGrade->stop(); // this reading serves any refresh still waiting
     m_modeloGrade->reabrir(cxDateEdit1->date(), Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
 }
 
@@ -508,10 +523,32 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
                                                               QDateTime::currentDateTime())
         + QStringLiteral(": ") + mensagem;
     if (QThread::currentThread() == thread()) {
+        anexarPendentes(); // the other threads' earlier lines stay before this one
         anexarMonitoragem(linha);
         return;
     }
-    PassagemEntreThreads::naFila(this, [this, linha] { anexarMonitoragem(linha); });
+    bool primeira = false;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        primeira = m_linhasPendentes.isEmpty();
+        m_linhasPendentes.append(linha);
+    }
+    if (primeira)
+        PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
+}
+
+void TF_ProducaoAutomatizada::anexarPendentes()
+{
+    QStringList linhas;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        linhas.swap(m_linhasPendentes);
+    }
+    if (linhas.isEmpty())
+        return;
+    mmMonitorar->appendPlainText(linhas.join(QLatin1Char('\n')));
+    for (const QString &linha : std::as_const(linhas))
+        emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <atomic>
+#include <mutex>
 
 class QCheckBox;
 class QComboBox;
@@ -67,6 +68,10 @@ public:
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
         Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
 
+    // Refreshes the grid a moment from now, once for every box recorded meanwhile: a busy line
+    // costs a few refreshes a second, not one per box on the way to the box's reply.
+    void AgendarAtualizacaoGrade();
+
     // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
     void ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida);
@@ -102,6 +107,7 @@ private:
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
     void anexarMonitoragem(const QString &linha);
+    void anexarPendentes();
     void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
@@ -111,6 +117,10 @@ private:
     bool m_fechamentoPermitido = true;
     // Checked by Monitoragem from any thread.
     std::atomic<bool> m_monitorar{false};
+    // Log lines of other threads waiting for the window: one queued call appends them all.
+    std::mutex m_travaPendentes;
+    QStringList m_linhasPendentes;
+    QTimer *m_atualizacaoGrade = nullptr;
     QPointer<TThreadLeitura> m_threadEncerrando;
 
     QComboBox *DBLookupComboBox1 = nullptr;
