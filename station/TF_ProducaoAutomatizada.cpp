@@ -6,6 +6,7 @@
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
+#include "MemoMonitoragem.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -224,11 +225,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), this);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbMonitorar->hide();
-    mmMonitorar = new QPlainTextEdit(this);
+    mmMonitorar = new MemoMonitoragem(this);
     mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
-    mmMonitorar->setReadOnly(true);
-    // A station runs for days; the log keeps the newest lines only.
-    mmMonitorar->setMaximumBlockCount(20000);
     mmMonitorar->hide();
     cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
@@ -546,24 +544,24 @@ void TF_ProducaoAutomatizada::anexarPendentes()
     }
     if (linhas.isEmpty())
         return;
-    mmMonitorar->appendPlainText(linhas.join(QLatin1Char('\n')));
+    mmMonitorar->anexar(linhas);
     for (const QString &linha : std::as_const(linhas))
         emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
 {
-    mmMonitorar->appendPlainText(linha);
+    mmMonitorar->anexar({linha});
     emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::LimparMonitoragem()
 {
     if (QThread::currentThread() == thread()) {
-        mmMonitorar->clear();
+        mmMonitorar->limpar();
         return;
     }
-    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->clear(); });
+    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->limpar(); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

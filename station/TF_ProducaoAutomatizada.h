@@ -16,7 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoMonitoragem;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -136,7 +136,7 @@ private:
     QFrame *pnERROR_9999 = nullptr;
     QFrame *pnERROR_0005 = nullptr;
     QCheckBox *cbMonitorar = nullptr;
-    QPlainTextEdit *mmMonitorar = nullptr;
+    MemoMonitoragem *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
 };

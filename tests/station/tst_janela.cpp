@@ -1,5 +1,6 @@
 // The station window: its states, keys, caption, grid paging and filter, and the monitor log.
 #include "EstacaoTeste.h"
+#include "MemoMonitoragem.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)).left(15), QString("400: ERROR_0004"));
         QTest::qWait(100);
-        const QStringList linhas = controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
+        const QStringList linhas = controle<MemoMonitoragem>("mmMonitorar")->texto().split('\n');
         const QRegularExpression carimbo("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}: ");
         QStringList textos;
         for (const QString &l : linhas) {
