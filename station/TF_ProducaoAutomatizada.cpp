@@ -40,6 +40,7 @@ const QString kParado = QStringLiteral("Parado");
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
+const QString kAvisoFecharExecutando = QStringLiteral("Pare a estação (Parar ou F10) antes de fechar a janela.");
 // The grid follows the boxes at most about four times a second.
 constexpr int kAtualizacaoGradeMs = 250;
 
@@ -249,6 +250,12 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     pintarPainelInicio(kCinza);
     pnInicio->setEnabled(false);
+    // A dialog presses its default button on Enter in any field; on a line that would start or
+    // stop the conveyor from the date field or from the Enter that closed a message.
+    for (QPushButton *botao : findChildren<QPushButton *>()) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
 }
 
 void TF_ProducaoAutomatizada::showEvent(QShowEvent *evento)
@@ -456,6 +463,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *evento)
 {
     if (executando()) {
         evento->ignore();
+        definirStatus(kAvisoFecharExecutando);
         return;
     }
     FormClose();
@@ -472,8 +480,17 @@ void TF_ProducaoAutomatizada::reject()
 
 void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *evento)
 {
-    // F10 is a shortcut; Escape closes only through reject().
-    QDialog::keyPressEvent(evento);
+    // Only the start button itself and F10 (a shortcut) start and stop the line. Escape would
+    // close a stopped station, and the host program with it, at one stray key.
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        evento->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
 }
 
 void TF_ProducaoAutomatizada::FormClose()
