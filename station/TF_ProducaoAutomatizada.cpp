@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
+#include <utility>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -542,23 +543,32 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
         anexarMonitoragem(linha);
         return;
     }
-    bool primeira = false;
-    {
-        std::lock_guard<std::mutex> trava(m_travaPendentes);
-        primeira = m_linhasPendentes.isEmpty();
-        m_linhasPendentes.append(linha);
-    }
-    if (primeira)
-        PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
+    std::lock_guard<std::mutex> trava(m_travaPendentes);
+    m_linhasPendentes.append(linha);
+    agendarPendentes();
+}
+
+// Called under m_travaPendentes.
+void TF_ProducaoAutomatizada::agendarPendentes()
+{
+    if (m_pendentesAgendados)
+        return;
+    m_pendentesAgendados = true;
+    PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
 }
 
 void TF_ProducaoAutomatizada::anexarPendentes()
 {
     QStringList linhas;
+    bool limpar = false;
     {
         std::lock_guard<std::mutex> trava(m_travaPendentes);
         linhas.swap(m_linhasPendentes);
+        limpar = std::exchange(m_limpezaPendente, false);
+        m_pendentesAgendados = false;
     }
+    if (limpar)
+        mmMonitorar->limpar();
     if (linhas.isEmpty())
         return;
     mmMonitorar->anexar(linhas);
@@ -575,10 +585,16 @@ void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
 void TF_ProducaoAutomatizada::LimparMonitoragem()
 {
     if (QThread::currentThread() == thread()) {
+        anexarPendentes();
         mmMonitorar->limpar();
         return;
     }
-    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->limpar(); });
+    // In the same hand-over as the lines: what was logged before the clearing goes with it,
+    // what is logged after it stays.
+    std::lock_guard<std::mutex> trava(m_travaPendentes);
+    m_linhasPendentes.clear();
+    m_limpezaPendente = true;
+    agendarPendentes();
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

@@ -108,6 +108,7 @@ private:
     void pintarPainelInicio(const QColor &cor);
     void anexarMonitoragem(const QString &linha);
     void anexarPendentes();
+    void agendarPendentes();
     void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
@@ -117,9 +118,12 @@ private:
     bool m_fechamentoPermitido = true;
     // Checked by Monitoragem from any thread.
     std::atomic<bool> m_monitorar{false};
-    // Log lines of other threads waiting for the window: one queued call appends them all.
+    // Log lines of other threads waiting for the window, and a clearing asked meanwhile: one
+    // queued call applies them all.
     std::mutex m_travaPendentes;
     QStringList m_linhasPendentes;
+    bool m_limpezaPendente = false;
+    bool m_pendentesAgendados = false;
     QTimer *m_atualizacaoGrade = nullptr;
     QPointer<TThreadLeitura> m_threadEncerrando;
 

@@ -7,12 +7,14 @@
 #include "TDateTime.h"
 #include "TParametrizacaoPeriferico.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LigacaoClienteTcp;
@@ -177,6 +179,11 @@ private:
     static QString TextoDoRegistro(const QString &leitura);
     QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
     double NovoIdProducaoAutomatica();
+    // The server's clock for the reading in hand, asked once per reading: every date of one
+    // box is the same instant.
+    TDateTime AgoraDaCaixa();
+    // A movement kind's species; the kinds do not change while the station runs.
+    QString EspecieMovimento(const QVariant &tipoMovimento);
 
     QPointer<TF_ProducaoAutomatizada> m_janela;
     QPointer<QLineEdit> FEdit;
@@ -198,6 +205,13 @@ private:
     QPointer<PacoteDados> DataPacketLeitor, DataPacketBalanca;
     std::vector<QPointer<LigacaoEquipamento>> FListaDeBalanca;
     bool m_listaCriada = false;
+    // The reading thread's (the line is first opened at creation, before it runs): the clock of
+    // the reading in hand (asked again for each reading), the
+    // species read so far, and the line Q_LinhaProducao holds (a line's row does not change
+    // while the station runs).
+    std::optional<TDateTime> m_agoraDaCaixa;
+    QHash<QString, QString> m_especiesMovimento;
+    std::optional<double> m_linhaAberta;
     bool m_criacaoInterrompida = false;
     TParametrizacaoPeriferico parametroPeriferico;
     bool parametrizado = false;

@@ -35,8 +35,29 @@ qint64 TThreadLeitura::InteiroDaLeitura(const QString &campo, const QString &nom
     return valor;
 }
 
+TDateTime TThreadLeitura::AgoraDaCaixa()
+{
+    if (!m_agoraDaCaixa)
+        m_agoraDaCaixa = RetornaDataServidor();
+    return *m_agoraDaCaixa;
+}
+
+QString TThreadLeitura::EspecieMovimento(const QVariant &tipoMovimento)
+{
+    const QString chave = tipoMovimento.toString();
+    auto achada = m_especiesMovimento.constFind(chave);
+    if (achada != m_especiesMovimento.cend())
+        return *achada;
+    const QString especie = RetornaValorCampo(QStringLiteral("ORVEX_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
+                                              QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), tipoMovimento)
+                                .toString();
+    m_especiesMovimento.insert(chave, especie);
+    return especie;
+}
+
 void TThreadLeitura::ProcessarLeitura()
 {
+    m_agoraDaCaixa.reset();
     Monitorar(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
     Sincronizar();
     if (vEsteira == QLatin1String("Asuan") || vEsteira == QLatin1String("Torfresma"))
@@ -224,10 +245,7 @@ void TThreadLeitura::GerarCaixa()
         QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
     Q_Aux->Open();
     vIdLoteEntrada = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
-    v_especieMovimento = RetornaValorCampo(QStringLiteral("ORVEX_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
-                                           QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"),
-                                           Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant())
-                             .toString();
+    v_especieMovimento = EspecieMovimento(Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant());
     Monitorar(QStringLiteral("Gerando Numero Caixa"));
     const QString numeroCaixa = GerarNumeroCaixa();
     Monitorar(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);

@@ -196,9 +196,13 @@ bool TThreadLeitura::BuscarPreEtiquetaDoEquipamento(const QString &condicao, con
 
 void TThreadLeitura::AbrirLinhaProducao(double linha)
 {
+    if (m_linhaAberta == linha && Q_LinhaProducao->Active())
+        return;
+    m_linhaAberta.reset();
     Q_LinhaProducao->Close();
     Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(linha);
     Q_LinhaProducao->Open();
+    m_linhaAberta = linha;
 }
 
 bool TThreadLeitura::ValidarLinhaDaPreEtiqueta()

@@ -70,7 +70,7 @@ void TThreadLeitura::ProcessaLoteSeparacao()
 
     const double total = historico.totalPeso + Peso_Gravar;
     const double limite = campo(*Q_LoteSeparacao, "PESO_LIMITE_LOTE");
-    const double pausa = RetornaDataServidor() - historico.dataCriacao;
+    const double pausa = AgoraDaCaixa() - historico.dataCriacao;
     const bool cabe = (total <= limite || qtdAmostras != campo(*Q_LoteSeparacao, "TOTAL_AMOSTRAS"))
         && pausa <= campo(destino, "TEMPO_PARADA_LOTE");
 
@@ -187,7 +187,7 @@ void TThreadLeitura::AtualizarPreEtiqueta(double lote, double sequenciaEtiqueta,
     altera.ParamByName(QStringLiteral("tara")).AsFloat(p_tara);
     altera.ParamByName(QStringLiteral("pecas")).AsFloat(FormatoLocal::atual().StrToFloatDef(FPecas, 0));
     altera.ParamByName(QStringLiteral("id_lote_separacao")).AsFloat(lote);
-    altera.ParamByName(QStringLiteral("data_criacao")).AsDateTime(RetornaDataServidor());
+    altera.ParamByName(QStringLiteral("data_criacao")).AsDateTime(AgoraDaCaixa());
     altera.ParamByName(QStringLiteral("sequencia_etiqueta")).AsFloat(sequenciaEtiqueta);
     altera.ParamByName(QStringLiteral("id_tabela_pcp")).AsFloat(m_ordem);
 
@@ -207,7 +207,7 @@ void TThreadLeitura::AtualizarPreEtiqueta(double lote, double sequenciaEtiqueta,
         && ehAmostra(sequenciaEtiqueta, amostrasAutomaticas, produzido, limite, media, quantidadeProduzir)) {
         altera.ParamByName(QStringLiteral("amostra")).AsString(QStringLiteral("S"));
         altera.ParamByName(QStringLiteral("amostra_automatica")).AsFloat(1);
-        altera.ParamByName(QStringLiteral("data_separacao_amostra")).AsDateTime(RetornaDataServidor());
+        altera.ParamByName(QStringLiteral("data_separacao_amostra")).AsDateTime(AgoraDaCaixa());
         altera.ParamByName(QStringLiteral("user_separacao_amostra")).AsString(RetornaUsuario());
         vERRO = ERROR_0020;
     }
@@ -278,7 +278,7 @@ void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
     q.ParamByName(QStringLiteral("codigo_almoxarifado")).AsFloat(codigo_almoxarifado);
     q.ParamByName(QStringLiteral("tara_embalagem")).AsFloat(tara_embalagem);
     q.ParamByName(QStringLiteral("tara_caixa")).AsFloat(peso_embalagem_externa);
-    q.ParamByName(QStringLiteral("data_etiqueta")).AsDateTime(RetornaDataServidor());
+    q.ParamByName(QStringLiteral("data_etiqueta")).AsDateTime(AgoraDaCaixa());
     q.ParamByName(QStringLiteral("id_idioma")).AsFloat(idioma != 0 ? idioma : idioma_padrao);
     dataOuNulo("data_impressa", data_impressa, false);
     q.ParamByName(QStringLiteral("sexo")).AsString(sexo);

@@ -12,9 +12,9 @@ using namespace MensagensErro;
 
 // The production day: before the company's start of the day ("HH24:MI") a reading still
 // belongs to the previous day.
-static TDateTime diaDeProducao(const TQuery &parametros)
+static TDateTime diaDeProducao(const TQuery &parametros, const TDateTime &agoraServidor)
 {
-    TDateTime dia = RetornaDataServidor().soData();
+    TDateTime dia = agoraServidor.soData();
     const QString inicio = parametros.FieldByName(QStringLiteral("hora_inicio_dia")).AsString().trimmed();
     const QString agora = parametros.FieldByName(QStringLiteral("hora_transacao")).AsString();
     if (!inicio.isEmpty() && agora < inicio)
@@ -118,7 +118,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString &codigoProduto)
     Q_Parametros->Close();
     Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(vEmpresaSelecionada);
     Q_Parametros->Open();
-    Q_OrdemProducaoDefault->ParamByName(QStringLiteral("data")).AsDate(diaDeProducao(*Q_Parametros));
+    Q_OrdemProducaoDefault->ParamByName(QStringLiteral("data")).AsDate(diaDeProducao(*Q_Parametros, AgoraDaCaixa()));
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("id_processo")).AsFloat(vIdProcessoSelecionado);
     Q_OrdemProducaoDefault->Open();
@@ -166,10 +166,10 @@ void TThreadLeitura::CalculaDataProducao()
     const TQuery &d = *Q_DetalhesProduto;
     tipo_movimento = Q_Parametros->FieldByName(QStringLiteral("producao")).AsFloat();
     const TField dataItem = d.FieldByName(QStringLiteral("data_producao"));
-    const TDateTime dia = dataItem.IsNull() ? diaDeProducao(*Q_Parametros) : dataItem.AsDateTime();
+    const TDateTime dia = dataItem.IsNull() ? diaDeProducao(*Q_Parametros, AgoraDaCaixa()) : dataItem.AsDateTime();
     data_producao = dia.paraQDateTime();
     const TField abate = d.FieldByName(QStringLiteral("DATA_ABATE"));
-    data_abate = abate.IsNull() ? RetornaDataServidor().paraQDateTime() : abate.AsQDateTime();
+    data_abate = abate.IsNull() ? AgoraDaCaixa().paraQDateTime() : abate.AsQDateTime();
     const TField etiqueta = d.FieldByName(QStringLiteral("data_etiqueta"));
     if (!etiqueta.IsNull())
         data_impressa = etiqueta.AsQDateTime();
