@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include "ArquivoMonitoragem.h"
 #include "DelegadoCoresGrade.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
@@ -63,6 +64,13 @@ QFrame *painelCor(QWidget *pai, const QString &nome, int cor)
     return painel;
 }
 
+// One line of the monitor log.
+QString carimbar(const QString &texto, const QDateTime &quando)
+{
+    return FormatoLocal::atual().FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), quando) + QStringLiteral(": ")
+        + texto;
+}
+
 } // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
@@ -72,6 +80,28 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(pare
     resize(1100, 680);
     CriarConsultas();
     CriarControles();
+    CriarArquivoMonitoragem();
+}
+
+void TF_ProducaoAutomatizada::CriarArquivoMonitoragem()
+{
+    // A write failure is told in the window's log only: the file is what failed.
+    m_arquivoMonitoragem = std::make_unique<ArquivoMonitoragem>(
+        ArquivoMonitoragem::configuracaoLocal(), RetornaNomeEstacao(), [this](const QString &texto) {
+            const QString linha = carimbar(texto, QDateTime::currentDateTime());
+            mmMonitorar->appendPlainText(linha);
+            emit linhaMonitorada(linha);
+        });
+    m_timerGravacao = new QTimer(this);
+    m_timerGravacao->setSingleShot(true);
+    m_timerGravacao->setInterval(1000);
+    connect(m_timerGravacao, &QTimer::timeout, this, [this] { gravarMonitoragem(); });
+}
+
+void TF_ProducaoAutomatizada::gravarMonitoragem()
+{
+    m_timerGravacao->stop();
+    m_arquivoMonitoragem->flush();
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
@@ -97,6 +127,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
             delete thread.data();
     }
     ThreadLeituraAtual = nullptr;
+    gravarMonitoragem();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
 }
@@ -400,6 +431,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         }
         Monitoragem(QStringLiteral("Finalizando Processo"));
     }
+    gravarMonitoragem();
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
 }
@@ -407,6 +439,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
 {
     PassagemEntreThreads::receber(thread);
+    // The thread's last lines were queued before its end.
+    gravarMonitoragem();
     if (thread == m_threadEncerrando.data())
         m_threadEncerrando = nullptr;
     // A thread replaced by a newer one only frees the way for it.
@@ -504,19 +538,21 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
 {
     if (!m_monitorar)
         return;
-    const QString linha = FormatoLocal::atual().FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"),
-                                                              QDateTime::currentDateTime())
-        + QStringLiteral(": ") + mensagem;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString linha = carimbar(mensagem, agora);
     if (QThread::currentThread() == thread()) {
-        anexarMonitoragem(linha);
+        anexarMonitoragem(linha, agora);
         return;
     }
-    PassagemEntreThreads::naFila(this, [this, linha] { anexarMonitoragem(linha); });
+    PassagemEntreThreads::naFila(this, [this, linha, agora] { anexarMonitoragem(linha, agora); });
 }
 
-void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
+void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha, const QDateTime &quando)
 {
     mmMonitorar->appendPlainText(linha);
+    m_arquivoMonitoragem->acrescentar(linha, quando);
+    if (!m_timerGravacao->isActive())
+        m_timerGravacao->start();
     emit linhaMonitorada(linha);
 }
 

@@ -20,6 +20,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
+class ArquivoMonitoragem;
 class ModeloMainTable;
 class TThreadLeitura;
 
@@ -101,7 +102,9 @@ private:
     void TimerThreadTimer();
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
-    void anexarMonitoragem(const QString &linha);
+    void anexarMonitoragem(const QString &linha, const QDateTime &quando);
+    void CriarArquivoMonitoragem();
+    void gravarMonitoragem();
     void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
@@ -129,6 +132,9 @@ private:
     QPlainTextEdit *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
+    // The monitor log's daily file and the timer that writes its lines within a second.
+    std::unique_ptr<ArquivoMonitoragem> m_arquivoMonitoragem;
+    QTimer *m_timerGravacao = nullptr;
 };
 
 // The station window while it exists; cleared when it is freed.

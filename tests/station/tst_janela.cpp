@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -198,6 +199,35 @@ private slots:
                                "Gerando Producao Automatica", "Producao Automatica Gerado",
                                "Refresh Atualiza Tela", "ZeraVariaveisThread"};
         QCOMPARE(textos.mid(textos.indexOf("FNumeroCaixa: 0000009999"), erro.size()), erro);
+    }
+
+    // The daily file in the folder the local settings name holds the window's lines (the
+    // window's log starts again with each thread, the file keeps everything) within a second.
+    void logEmDisco()
+    {
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("station.ini");
+        QSettings config(ini, QSettings::IniFormat);
+        config.setValue("monitoragem/pasta", pasta.filePath("logs"));
+        config.sync();
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+        QVERIFY(e().iniciar());
+        qunsetenv("ORVEX_STATION_INI");
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        QVERIFY(e().parar());
+        const QString caminho = pasta.filePath("logs/ESTACAO01_" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+        QStringList janela, arquivo;
+        const auto iguais = [&] {
+            janela = controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
+            QFile f(caminho);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            arquivo = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            return arquivo.size() >= janela.size() && arquivo.mid(arquivo.size() - janela.size()) == janela;
+        };
+        QVERIFY2(QTest::qWaitFor(iguais, 3000), qPrintable(janela.join('\n') + "\n---\n" + arquivo.join('\n')));
+        QVERIFY(!janela.filter(QRegularExpression(": Gerado Numero Caixa:\\d+$")).isEmpty());
+        QVERIFY(!janela.filter(QRegularExpression(": Finalizando Processo$")).isEmpty());
     }
 };
 
