@@ -25,8 +25,8 @@ constexpr int kUltimaPortaProcurada = 20;
 
 QString avisoPortaIndisponivel(const QString &porta)
 {
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta
-         + QStringLiteral("\" não existe ou está indisponível.");
+    return QCoreApplication::translate("RotinasPorta", "Porta de Comunicação parametrizada \"%1\" não existe ou está indisponível.")
+        .arg(porta);
 }
 
 // Lets sockets and timers of the window run during the wait, but not the operator's clicks,
@@ -94,7 +94,7 @@ void conectarClienteBalanca(LigacaoClienteTcp *cliente, const TParametrizacaoPer
     cliente->definirDestino(p.balancaIP, porta);
     QString erro;
     if (!cliente->abrir(&erro))
-        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP
+        Advertencia::mostrar(QCoreApplication::translate("RotinasPorta", "Não foi possível abrir a porta de comunicação \"") + p.balancaIP
                              + QLatin1Char(':') + QString::number(p.balancaIpPorta) + QLatin1Char('\r') + erro);
 }
 
@@ -274,8 +274,8 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial
             AtualizarPortaBalanca(p, nome);
         return;
     }
-    Advertencia::mostrar(QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
-                                        "conectada na Estação de Trabalho!!"));
+    Advertencia::mostrar(QCoreApplication::translate("RotinasPorta", "Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                                                                     "conectada na Estação de Trabalho!!"));
 }
 
 void AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta)
@@ -312,7 +312,7 @@ bool ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizaca
         conectarClienteBalanca(cliente, p);
         return false;
     }
-    Advertencia::mostrar(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
+    Advertencia::mostrar(QCoreApplication::translate("RotinasPorta", "Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
     return false;
 }
 

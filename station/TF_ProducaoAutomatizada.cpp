@@ -34,9 +34,10 @@ TF_ProducaoAutomatizada *F_ProducaoAutomatizada = nullptr;
 
 namespace {
 
-const QString kIniciar = QStringLiteral("Iniciar");
-const QString kParar = QStringLiteral("Parar");
-const QString kParado = QStringLiteral("Parado");
+// Captions compared to know the state: read through the translation each time, as shown.
+QString kIniciar() { return TF_ProducaoAutomatizada::tr("Iniciar"); }
+QString kParar() { return TF_ProducaoAutomatizada::tr("Parar"); }
+QString kParado() { return TF_ProducaoAutomatizada::tr("Parado"); }
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
@@ -76,7 +77,7 @@ QString carimbar(const QString &texto, const QDateTime &quando)
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
-    setWindowTitle(QStringLiteral("Produção Automática"));
+    setWindowTitle(tr("Produção Automática"));
     resize(1100, 680);
     CriarConsultas();
     CriarControles();
@@ -138,7 +139,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     auto *topo = new QGridLayout();
     geral->addLayout(topo);
 
-    topo->addWidget(new QLabel(QStringLiteral("Linha de Produção"), this), 0, 0);
+    topo->addWidget(new QLabel(tr("Linha de Produção"), this), 0, 0);
     DBLookupComboBox1 = new QComboBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(280);
@@ -146,7 +147,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this](int i) { ManipuladorExcecoes::executarProtegido([&] { DBLookupComboBox1Change(i); }); });
 
-    topo->addWidget(new QLabel(QStringLiteral("Data de Produção"), this), 0, 1);
+    topo->addWidget(new QLabel(tr("Data de Produção"), this), 0, 1);
     cxDateEdit1 = new QDateEdit(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setCalendarPopup(true);
@@ -154,7 +155,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     topo->addWidget(cxDateEdit1, 1, 1);
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
 
-    topo->addWidget(new QLabel(QStringLiteral("Estação de Trabalho"), this), 0, 2);
+    topo->addWidget(new QLabel(tr("Estação de Trabalho"), this), 0, 2);
     edtestacao = new QLineEdit(this);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
@@ -164,7 +165,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     pnInicio->setObjectName(QStringLiteral("pnInicio"));
     pnInicio->setAutoFillBackground(true);
     auto *layoutInicio = new QHBoxLayout(pnInicio);
-    btnInicio = new QPushButton(kIniciar, pnInicio);
+    btnInicio = new QPushButton(kIniciar(), pnInicio);
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setMinimumSize(120, 36);
@@ -175,16 +176,16 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     btnatualizar = new QToolButton(this);
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
-    btnatualizar->setText(QStringLiteral("Atualizar"));
-    btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
+    btnatualizar->setText(tr("Atualizar"));
+    btnatualizar->setToolTip(tr("Atualiza Informações"));
     topo->addWidget(btnatualizar, 0, 4, 2, 1);
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
 
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
-    btnTabelaErros->setText(QStringLiteral("Erros"));
-    btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
+    btnTabelaErros->setText(tr("Erros"));
+    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
 
     edtprogresso = new QLineEdit(this);
@@ -195,7 +196,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     fonte.setBold(true);
     edtprogresso->setFont(fonte);
     geral->addWidget(edtprogresso);
-    definirStatus(kParado);
+    definirStatus(kParado());
 
     m_modeloGrade = new ModeloMainTable(MainTable, this);
     cxGrid1DBTableView1 = new QTableView(this);
@@ -232,19 +233,19 @@ void TF_ProducaoAutomatizada::CriarControles()
     auto *pnLegenda = new QFrame(this);
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
     auto *legenda = new QHBoxLayout(pnLegenda);
-    legenda->addWidget(new QLabel(QStringLiteral("Legendas:"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Legendas:"), pnLegenda));
     pnERROR_9999 = painelCor(pnLegenda, QStringLiteral("pnERROR_9999"), 7697919);
     legenda->addWidget(pnERROR_9999);
-    legenda->addWidget(new QLabel(QStringLiteral("Erros gerais"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Erros gerais"), pnLegenda));
     pnERROR_0005 = painelCor(pnLegenda, QStringLiteral("pnERROR_0005"), 8454143);
     legenda->addWidget(pnERROR_0005);
-    legenda->addWidget(new QLabel(QStringLiteral("Caixa já utilizada"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Caixa já utilizada"), pnLegenda));
     legenda->addWidget(new QLabel(QStringLiteral("F10"), pnLegenda));
-    legenda->addWidget(new QLabel(QStringLiteral("- Parar Automação Asuan"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("- Parar Automação Asuan"), pnLegenda));
     legenda->addStretch(1);
     geral->addWidget(pnLegenda);
 
-    cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), this);
+    cbMonitorar = new QCheckBox(tr("Monitorar"), this);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbMonitorar->hide();
     mmMonitorar = new QPlainTextEdit(this);
@@ -253,7 +254,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     // A station runs for days; the log keeps the newest lines only.
     mmMonitorar->setMaximumBlockCount(20000);
     mmMonitorar->hide();
-    cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), this);
+    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
     cbReiniciaThread->hide();
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
@@ -302,8 +303,8 @@ void TF_ProducaoAutomatizada::FormShow()
 
     const bool asuan =
         Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString() == QLatin1String("Asuan");
-    setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
-                         : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+    setWindowTitle(asuan ? tr("Produção Automática - Asuan")
+                         : tr("Produção Automática - Conexão Balança/Leitor Serial"));
 
     cxDateEdit1->setDate(RetornaDataServidor().data());
     edtestacao->setText(RetornaNomeEstacao());
@@ -318,7 +319,7 @@ void TF_ProducaoAutomatizada::FormShow()
     Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(edtestacao->text());
     Q_ParametrosProducao.Open();
 
-    definirStatus(QStringLiteral("Aguardando iniciar o processo..."));
+    definirStatus(tr("Aguardando iniciar o processo..."));
     TimerThread->stop();
     TimerThread->setInterval(kIntervaloReinicio);
     codControleConexao = 10;
@@ -348,22 +349,22 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
         pnInicio->setEnabled(false);
         return;
     }
-    if (btnInicio->text() != kParar) {
+    if (btnInicio->text() != kParar()) {
         pintarPainelInicio(kVerde);
         pnInicio->setEnabled(true);
     } else {
-        btnInicio->setText(kParar);
+        btnInicio->setText(kParar());
         pintarPainelInicio(kVermelhoEscuro);
     }
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
-    if (btnInicio->text() == kIniciar) {
+    if (btnInicio->text() == kIniciar()) {
         // The previous thread may still be ending; the new one waits for it (see ExecutarDepoisThread).
         if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
             m_inicioPendente = true;
-            btnInicio->setText(kParar);
+            btnInicio->setText(kParar());
             pintarPainelInicio(kVermelhoEscuro);
             DBLookupComboBox1->setEnabled(false);
             cxDateEdit1->setEnabled(false);
@@ -398,8 +399,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         m_fechamentoPermitido = false;
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        definirStatus(QStringLiteral("Aguardando a pesagem..."));
-        btnInicio->setText(kParar);
+        definirStatus(tr("Aguardando a pesagem..."));
+        btnInicio->setText(kParar());
         pintarPainelInicio(kVermelhoEscuro);
         if (esteira == QLatin1String("Asuan"))
             TimerThread->start();
@@ -417,8 +418,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
     }
     m_fechamentoPermitido = true;
     m_inicioPendente = false;
-    definirStatus(kParado);
-    btnInicio->setText(kIniciar);
+    definirStatus(kParado());
+    btnInicio->setText(kIniciar());
     pintarPainelInicio(kVerde);
     if (esteira == QLatin1String("Asuan"))
         TimerThread->stop();
@@ -445,7 +446,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
         m_threadEncerrando = nullptr;
     // A thread replaced by a newer one only frees the way for it.
     if (thread == ThreadLeituraAtual.data()) {
-        definirStatus(kParado);
+        definirStatus(kParado());
         if (vErroThread)
             ControlaProcesso(false);
         if (vReiniciaThread && thread->Terminated()) {
@@ -513,7 +514,7 @@ void TF_ProducaoAutomatizada::definirStatus(const QString &texto)
 {
     edtprogresso->setText(texto);
     QPalette paleta = edtprogresso->palette();
-    paleta.setColor(QPalette::Text, texto == kParado ? Qt::red : Qt::black);
+    paleta.setColor(QPalette::Text, texto == kParado() ? Qt::red : Qt::black);
     edtprogresso->setPalette(paleta);
 }
 
