@@ -13,12 +13,12 @@ raiz=$(mktemp -d)
 trap 'rm -rf "$raiz"' EXIT
 dpkg-deb -x "$deb" "$raiz"
 host="$raiz/usr/bin/orvex-host"
-for f in "$raiz/usr/lib/orvex-estacao/liborvex_producao.so" "$raiz/usr/share/doc/orvex-estacao/README.md" \
-         "$raiz/usr/share/orvex-estacao/erp/60_orvex_pcp.sql" "$raiz/usr/bin/orvex-sim-torfresma"; do
+programa="$raiz/usr/lib/orvex-estacao"
+for f in "$programa/liborvex_producao.so" "$programa/translations/orvex_es.qm" "$programa/translations/orvex_en.qm" \
+         "$raiz/usr/share/doc/orvex-estacao/README.md" "$raiz/usr/share/orvex-estacao/erp/60_orvex_pcp.sql" \
+         "$raiz/usr/bin/orvex-sim-torfresma"; do
   [ -e "$f" ] || { echo "package: ${f#"$raiz"} missing" >&2; exit 1; }
 done
-qms=("$raiz"/usr/lib/orvex-estacao/translations/orvex_*.qm)
-[ ${#qms[@]} -ge 3 ] || { echo "package: translations missing" >&2; exit 1; }
 # Every dependency of the package must be known to the package database of this machine.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*//; s/|.*//; s/ //g' | while read -r dep; do
   dpkg-query -W "$dep" >/dev/null 2>&1 || { echo "package: dependency $dep is not installed here" >&2; exit 1; }
