@@ -217,6 +217,97 @@
     </message>
 </context>
 <context>
+    <name>TGeraEtiquetaTesteira</name>
+    <message>
+        <source>Rastreabilidade Ativada para esta OP!<byte value="xd" /><byte value="xd" />Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
+        <translation>Traceability is on for this order!<byte value="xd" /><byte value="xd" />The piece count entered (%1) is more than the %2 still possible from the raw material that went into production!</translation>
+    </message>
+    <message>
+        <source>É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código =&gt; %1</source>
+        <translation>The plant code must be set up in the production line register! Line code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd" />( Mínimo: %1 )</source>
+        <translation>Quantity below the minimum required per box!<byte value="xd" />( Minimum: %1 )</translation>
+    </message>
+    <message>
+        <source>Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )</source>
+        <translation>Quantity above the maximum allowed per box! ( Maximum: %1 )</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não informada!<byte value="xd" />É necessário Informar!</source>
+        <translation>No production order given!<byte value="xd" />Please enter one!</translation>
+    </message>
+    <message>
+        <source>Informe o Lote!</source>
+        <translation>Enter the lot!</translation>
+    </message>
+    <message>
+        <source>Informe o Produto!</source>
+        <translation>Enter the product!</translation>
+    </message>
+    <message>
+        <source>Informe a Quantidade de Peças!</source>
+        <translation>Enter the piece count!</translation>
+    </message>
+    <message>
+        <source>Tara inválida, não pode ser negativa!</source>
+        <translation>Invalid tare: it cannot be negative!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd" />Peso 0(zerado)!</source>
+        <translation>Invalid weight!<byte value="xd" />Weight is zero!</translation>
+    </message>
+    <message>
+        <source>Item em Pausa!</source>
+        <translation>Item on hold!</translation>
+    </message>
+    <message>
+        <source>Item já concluído!</source>
+        <translation>Item already finished!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Já existe lançamento de produção manual para este produto %1 e OP %2 !</source>
+        <translation>Not allowed! Manual production is already entered for product %1 and order %2!</translation>
+    </message>
+    <message>
+        <source>Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!</source>
+        <translation>The raw-material return weight is more than the item planned on the order!</translation>
+    </message>
+    <message>
+        <source>Idioma não cadastrado para o produto selecionado!</source>
+        <translation>No language registered for the selected product!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd" />Deve estar entre %1 Kg e %2 Kg</source>
+        <translation>Invalid weight!<byte value="xd" />Must be between %1 kg and %2 kg</translation>
+    </message>
+    <message>
+        <source>Data de Produção(%1) inválida!!<byte value="xd" />A maior data possível setada nos parâmetros de Materiais (parâmetro "Dias Futuro Estoque") é %2.<byte value="xd" />Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
+        <translation>Invalid production date (%1)!<byte value="xd" />The latest date allowed by the materials settings (setting "Dias Futuro Estoque") is %2.<byte value="xd" />Change the setting or the production date on the production order.</translation>
+    </message>
+    <message>
+        <source>Data de Validade(%1) inválida!!</source>
+        <translation>Invalid expiry date (%1)!</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não Iniciada pelo Controle de Produção!</source>
+        <translation>Production order not started by production control!</translation>
+    </message>
+    <message>
+        <source>Rendimento ativado!!!<byte value="xd" />Produto %1 não possui "parâmetro de rendimento" cadastrado.<byte value="xd" />Processo abortado!</source>
+        <translation>Yield control is on!<byte value="xd" />Product %1 has no "yield setting" registered.<byte value="xd" />Process cancelled!</translation>
+    </message>
+    <message>
+        <source>Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5</source>
+        <translation>Warning! Not enough left to produce. Received: %1 kg, produced: %2 kg. Receiving order %3 of %4. Trace ID: %5</translation>
+    </message>
+    <message>
+        <source>Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que exista ao menos %1Kg lançados na Entrada da Produção !</source>
+        <translation>Warning! No balance for the stock return. This needs at least %1 kg entered as production input!</translation>
+    </message>
+</context>
+<context>
     <name>TThreadLeitura</name>
     <message>
         <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>

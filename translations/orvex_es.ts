@@ -217,6 +217,97 @@
     </message>
 </context>
 <context>
+    <name>TGeraEtiquetaTesteira</name>
+    <message>
+        <source>Rastreabilidade Ativada para esta OP!<byte value="xd" /><byte value="xd" />Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
+        <translation>¡Trazabilidad activada para esta OP!<byte value="xd" /><byte value="xd" />La cantidad de piezas informada (%1) supera la cantidad restante posible (%2) según la materia prima que entró a producción.</translation>
+    </message>
+    <message>
+        <source>É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código =&gt; %1</source>
+        <translation>¡Hay que configurar el código de planta en el registro de líneas de producción! Código de línea =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd" />( Mínimo: %1 )</source>
+        <translation>¡Cantidad menor que el mínimo exigido por caja!<byte value="xd" />( Mínimo: %1 )</translation>
+    </message>
+    <message>
+        <source>Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )</source>
+        <translation>¡Cantidad mayor que el máximo permitido por caja! ( Máximo: %1 )</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não informada!<byte value="xd" />É necessário Informar!</source>
+        <translation>¡Orden de producción no informada!<byte value="xd" />¡Debe informarla!</translation>
+    </message>
+    <message>
+        <source>Informe o Lote!</source>
+        <translation>¡Informe el lote!</translation>
+    </message>
+    <message>
+        <source>Informe o Produto!</source>
+        <translation>¡Informe el producto!</translation>
+    </message>
+    <message>
+        <source>Informe a Quantidade de Peças!</source>
+        <translation>¡Informe la cantidad de piezas!</translation>
+    </message>
+    <message>
+        <source>Tara inválida, não pode ser negativa!</source>
+        <translation>¡Tara no válida, no puede ser negativa!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd" />Peso 0(zerado)!</source>
+        <translation>¡Peso no válido!<byte value="xd" />¡Peso en cero!</translation>
+    </message>
+    <message>
+        <source>Item em Pausa!</source>
+        <translation>¡Ítem en pausa!</translation>
+    </message>
+    <message>
+        <source>Item já concluído!</source>
+        <translation>¡Ítem ya terminado!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Já existe lançamento de produção manual para este produto %1 e OP %2 !</source>
+        <translation>¡Operación no permitida! Ya hay producción manual registrada para el producto %1 y la OP %2.</translation>
+    </message>
+    <message>
+        <source>Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!</source>
+        <translation>¡El peso de devolución de materia prima supera el ítem programado en la OP!</translation>
+    </message>
+    <message>
+        <source>Idioma não cadastrado para o produto selecionado!</source>
+        <translation>¡Idioma no registrado para el producto seleccionado!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd" />Deve estar entre %1 Kg e %2 Kg</source>
+        <translation>¡Peso no válido!<byte value="xd" />Debe estar entre %1 kg y %2 kg</translation>
+    </message>
+    <message>
+        <source>Data de Produção(%1) inválida!!<byte value="xd" />A maior data possível setada nos parâmetros de Materiais (parâmetro "Dias Futuro Estoque") é %2.<byte value="xd" />Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
+        <translation>¡Fecha de producción (%1) no válida!<byte value="xd" />La fecha máxima según los parámetros de materiales (parámetro "Dias Futuro Estoque") es %2.<byte value="xd" />Cambie el parámetro o la fecha de producción en la orden de producción.</translation>
+    </message>
+    <message>
+        <source>Data de Validade(%1) inválida!!</source>
+        <translation>¡Fecha de vencimiento (%1) no válida!</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não Iniciada pelo Controle de Produção!</source>
+        <translation>¡Orden de producción no iniciada por el control de producción!</translation>
+    </message>
+    <message>
+        <source>Rendimento ativado!!!<byte value="xd" />Produto %1 não possui "parâmetro de rendimento" cadastrado.<byte value="xd" />Processo abortado!</source>
+        <translation>¡Rendimiento activado!<byte value="xd" />El producto %1 no tiene "parámetro de rendimiento" registrado.<byte value="xd" />¡Proceso cancelado!</translation>
+    </message>
+    <message>
+        <source>Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5</source>
+        <translation>¡Atención! Saldo por producir insuficiente. Cantidad recibida: %1 kg, cantidad producida: %2 kg. Orden de recepción %3 del %4. ID de trazabilidad: %5</translation>
+    </message>
+    <message>
+        <source>Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que exista ao menos %1Kg lançados na Entrada da Produção !</source>
+        <translation>¡Atención! No hay saldo para la devolución a stock. Para esta operación debe haber al menos %1 kg registrados en la entrada de producción.</translation>
+    </message>
+</context>
+<context>
     <name>TThreadLeitura</name>
     <message>
         <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
