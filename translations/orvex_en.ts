@@ -70,26 +70,26 @@
     </message>
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
-        <translation>The server's date and time differ too much from this computer's.</translation>
+        <translation>The server&apos;s date and time differ too much from this computer&apos;s.</translation>
     </message>
 </context>
 <context>
     <name>RotinasPorta</name>
     <message>
-        <source>Porta de Comunicação parametrizada "%1" não existe ou está indisponível.</source>
-        <translation>The configured port "%1" does not exist or is not available.</translation>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>The configured port &quot;%1&quot; does not exist or is not available.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir a porta de comunicação "</source>
-        <translation>Could not open the communication port "</translation>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>Could not open the communication port &quot;</translation>
     </message>
     <message>
         <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
         <translation>Warning! Scale not found. Check that the scale is switched on and connected to this workstation!</translation>
     </message>
     <message>
-        <source>Dispositivo desconhecido.<byte value="xd" />Entre em contato com o suporte técnico!</source>
-        <translation>Unknown device.<byte value="xd" />Please call technical support!</translation>
+        <source>Dispositivo desconhecido.<byte value="xd"/>Entre em contato com o suporte técnico!</source>
+        <translation>Unknown device.<byte value="xd"/>Please call technical support!</translation>
     </message>
 </context>
 <context>
@@ -219,24 +219,24 @@
 <context>
     <name>TGeraEtiquetaTesteira</name>
     <message>
-        <source>Rastreabilidade Ativada para esta OP!<byte value="xd" /><byte value="xd" />Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
-        <translation>Traceability is on for this order!<byte value="xd" /><byte value="xd" />The piece count entered (%1) is more than the %2 still possible from the raw material that went into production!</translation>
+        <source>Rastreabilidade Ativada para esta OP!<byte value="xd"/><byte value="xd"/>Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
+        <translation>Traceability is on for this order!<byte value="xd"/><byte value="xd"/>The piece count entered (%1) is more than the %2 still possible from the raw material that went into production!</translation>
     </message>
     <message>
         <source>É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código =&gt; %1</source>
         <translation>The plant code must be set up in the production line register! Line code =&gt; %1</translation>
     </message>
     <message>
-        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd" />( Mínimo: %1 )</source>
-        <translation>Quantity below the minimum required per box!<byte value="xd" />( Minimum: %1 )</translation>
+        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd"/>( Mínimo: %1 )</source>
+        <translation>Quantity below the minimum required per box!<byte value="xd"/>( Minimum: %1 )</translation>
     </message>
     <message>
         <source>Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )</source>
         <translation>Quantity above the maximum allowed per box! ( Maximum: %1 )</translation>
     </message>
     <message>
-        <source>Ordem de Produção não informada!<byte value="xd" />É necessário Informar!</source>
-        <translation>No production order given!<byte value="xd" />Please enter one!</translation>
+        <source>Ordem de Produção não informada!<byte value="xd"/>É necessário Informar!</source>
+        <translation>No production order given!<byte value="xd"/>Please enter one!</translation>
     </message>
     <message>
         <source>Informe o Lote!</source>
@@ -255,8 +255,8 @@
         <translation>Invalid tare: it cannot be negative!</translation>
     </message>
     <message>
-        <source>Peso inválido!<byte value="xd" />Peso 0(zerado)!</source>
-        <translation>Invalid weight!<byte value="xd" />Weight is zero!</translation>
+        <source>Peso inválido!<byte value="xd"/>Peso 0(zerado)!</source>
+        <translation>Invalid weight!<byte value="xd"/>Weight is zero!</translation>
     </message>
     <message>
         <source>Item em Pausa!</source>
@@ -279,12 +279,12 @@
         <translation>No language registered for the selected product!</translation>
     </message>
     <message>
-        <source>Peso inválido!<byte value="xd" />Deve estar entre %1 Kg e %2 Kg</source>
-        <translation>Invalid weight!<byte value="xd" />Must be between %1 kg and %2 kg</translation>
+        <source>Peso inválido!<byte value="xd"/>Deve estar entre %1 Kg e %2 Kg</source>
+        <translation>Invalid weight!<byte value="xd"/>Must be between %1 kg and %2 kg</translation>
     </message>
     <message>
-        <source>Data de Produção(%1) inválida!!<byte value="xd" />A maior data possível setada nos parâmetros de Materiais (parâmetro "Dias Futuro Estoque") é %2.<byte value="xd" />Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
-        <translation>Invalid production date (%1)!<byte value="xd" />The latest date allowed by the materials settings (setting "Dias Futuro Estoque") is %2.<byte value="xd" />Change the setting or the production date on the production order.</translation>
+        <source>Data de Produção(%1) inválida!!<byte value="xd"/>A maior data possível setada nos parâmetros de Materiais (parâmetro &quot;Dias Futuro Estoque&quot;) é %2.<byte value="xd"/>Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
+        <translation>Invalid production date (%1)!<byte value="xd"/>The latest date allowed by the materials settings (setting &quot;Dias Futuro Estoque&quot;) is %2.<byte value="xd"/>Change the setting or the production date on the production order.</translation>
     </message>
     <message>
         <source>Data de Validade(%1) inválida!!</source>
@@ -295,8 +295,8 @@
         <translation>Production order not started by production control!</translation>
     </message>
     <message>
-        <source>Rendimento ativado!!!<byte value="xd" />Produto %1 não possui "parâmetro de rendimento" cadastrado.<byte value="xd" />Processo abortado!</source>
-        <translation>Yield control is on!<byte value="xd" />Product %1 has no "yield setting" registered.<byte value="xd" />Process cancelled!</translation>
+        <source>Rendimento ativado!!!<byte value="xd"/>Produto %1 não possui &quot;parâmetro de rendimento&quot; cadastrado.<byte value="xd"/>Processo abortado!</source>
+        <translation>Yield control is on!<byte value="xd"/>Product %1 has no &quot;yield setting&quot; registered.<byte value="xd"/>Process cancelled!</translation>
     </message>
     <message>
         <source>Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5</source>
@@ -334,8 +334,8 @@
         <translation>Reading weight...</translation>
     </message>
     <message>
-        <source>Não foi possível abrir a porta de comunicação "</source>
-        <translation>Could not open the communication port "</translation>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>Could not open the communication port &quot;</translation>
     </message>
     <message>
         <source>endereço de automação não informado</source>

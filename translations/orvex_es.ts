@@ -76,20 +76,20 @@
 <context>
     <name>RotinasPorta</name>
     <message>
-        <source>Porta de Comunicação parametrizada "%1" não existe ou está indisponível.</source>
-        <translation>El puerto de comunicación configurado "%1" no existe o no está disponible.</translation>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>El puerto de comunicación configurado &quot;%1&quot; no existe o no está disponible.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir a porta de comunicação "</source>
-        <translation>No se pudo abrir el puerto de comunicación "</translation>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>No se pudo abrir el puerto de comunicación &quot;</translation>
     </message>
     <message>
         <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
         <translation>¡Atención! No se encontró la balanza. ¡Verifique que esté encendida y conectada a la estación de trabajo!</translation>
     </message>
     <message>
-        <source>Dispositivo desconhecido.<byte value="xd" />Entre em contato com o suporte técnico!</source>
-        <translation>Dispositivo desconocido.<byte value="xd" />¡Comuníquese con soporte técnico!</translation>
+        <source>Dispositivo desconhecido.<byte value="xd"/>Entre em contato com o suporte técnico!</source>
+        <translation>Dispositivo desconocido.<byte value="xd"/>¡Comuníquese con soporte técnico!</translation>
     </message>
 </context>
 <context>
@@ -219,24 +219,24 @@
 <context>
     <name>TGeraEtiquetaTesteira</name>
     <message>
-        <source>Rastreabilidade Ativada para esta OP!<byte value="xd" /><byte value="xd" />Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
-        <translation>¡Trazabilidad activada para esta OP!<byte value="xd" /><byte value="xd" />La cantidad de piezas informada (%1) supera la cantidad restante posible (%2) según la materia prima que entró a producción.</translation>
+        <source>Rastreabilidade Ativada para esta OP!<byte value="xd"/><byte value="xd"/>Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
+        <translation>¡Trazabilidad activada para esta OP!<byte value="xd"/><byte value="xd"/>La cantidad de piezas informada (%1) supera la cantidad restante posible (%2) según la materia prima que entró a producción.</translation>
     </message>
     <message>
         <source>É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código =&gt; %1</source>
         <translation>¡Hay que configurar el código de planta en el registro de líneas de producción! Código de línea =&gt; %1</translation>
     </message>
     <message>
-        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd" />( Mínimo: %1 )</source>
-        <translation>¡Cantidad menor que el mínimo exigido por caja!<byte value="xd" />( Mínimo: %1 )</translation>
+        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd"/>( Mínimo: %1 )</source>
+        <translation>¡Cantidad menor que el mínimo exigido por caja!<byte value="xd"/>( Mínimo: %1 )</translation>
     </message>
     <message>
         <source>Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )</source>
         <translation>¡Cantidad mayor que el máximo permitido por caja! ( Máximo: %1 )</translation>
     </message>
     <message>
-        <source>Ordem de Produção não informada!<byte value="xd" />É necessário Informar!</source>
-        <translation>¡Orden de producción no informada!<byte value="xd" />¡Debe informarla!</translation>
+        <source>Ordem de Produção não informada!<byte value="xd"/>É necessário Informar!</source>
+        <translation>¡Orden de producción no informada!<byte value="xd"/>¡Debe informarla!</translation>
     </message>
     <message>
         <source>Informe o Lote!</source>
@@ -255,8 +255,8 @@
         <translation>¡Tara no válida, no puede ser negativa!</translation>
     </message>
     <message>
-        <source>Peso inválido!<byte value="xd" />Peso 0(zerado)!</source>
-        <translation>¡Peso no válido!<byte value="xd" />¡Peso en cero!</translation>
+        <source>Peso inválido!<byte value="xd"/>Peso 0(zerado)!</source>
+        <translation>¡Peso no válido!<byte value="xd"/>¡Peso en cero!</translation>
     </message>
     <message>
         <source>Item em Pausa!</source>
@@ -279,12 +279,12 @@
         <translation>¡Idioma no registrado para el producto seleccionado!</translation>
     </message>
     <message>
-        <source>Peso inválido!<byte value="xd" />Deve estar entre %1 Kg e %2 Kg</source>
-        <translation>¡Peso no válido!<byte value="xd" />Debe estar entre %1 kg y %2 kg</translation>
+        <source>Peso inválido!<byte value="xd"/>Deve estar entre %1 Kg e %2 Kg</source>
+        <translation>¡Peso no válido!<byte value="xd"/>Debe estar entre %1 kg y %2 kg</translation>
     </message>
     <message>
-        <source>Data de Produção(%1) inválida!!<byte value="xd" />A maior data possível setada nos parâmetros de Materiais (parâmetro "Dias Futuro Estoque") é %2.<byte value="xd" />Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
-        <translation>¡Fecha de producción (%1) no válida!<byte value="xd" />La fecha máxima según los parámetros de materiales (parámetro "Dias Futuro Estoque") es %2.<byte value="xd" />Cambie el parámetro o la fecha de producción en la orden de producción.</translation>
+        <source>Data de Produção(%1) inválida!!<byte value="xd"/>A maior data possível setada nos parâmetros de Materiais (parâmetro &quot;Dias Futuro Estoque&quot;) é %2.<byte value="xd"/>Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
+        <translation>¡Fecha de producción (%1) no válida!<byte value="xd"/>La fecha máxima según los parámetros de materiales (parámetro &quot;Dias Futuro Estoque&quot;) es %2.<byte value="xd"/>Cambie el parámetro o la fecha de producción en la orden de producción.</translation>
     </message>
     <message>
         <source>Data de Validade(%1) inválida!!</source>
@@ -295,8 +295,8 @@
         <translation>¡Orden de producción no iniciada por el control de producción!</translation>
     </message>
     <message>
-        <source>Rendimento ativado!!!<byte value="xd" />Produto %1 não possui "parâmetro de rendimento" cadastrado.<byte value="xd" />Processo abortado!</source>
-        <translation>¡Rendimiento activado!<byte value="xd" />El producto %1 no tiene "parámetro de rendimiento" registrado.<byte value="xd" />¡Proceso cancelado!</translation>
+        <source>Rendimento ativado!!!<byte value="xd"/>Produto %1 não possui &quot;parâmetro de rendimento&quot; cadastrado.<byte value="xd"/>Processo abortado!</source>
+        <translation>¡Rendimiento activado!<byte value="xd"/>El producto %1 no tiene &quot;parámetro de rendimiento&quot; registrado.<byte value="xd"/>¡Proceso cancelado!</translation>
     </message>
     <message>
         <source>Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5</source>
@@ -334,8 +334,8 @@
         <translation>Leyendo peso...</translation>
     </message>
     <message>
-        <source>Não foi possível abrir a porta de comunicação "</source>
-        <translation>No se pudo abrir el puerto de comunicación "</translation>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>No se pudo abrir el puerto de comunicación &quot;</translation>
     </message>
     <message>
         <source>endereço de automação não informado</source>
