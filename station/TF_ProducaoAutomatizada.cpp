@@ -7,6 +7,7 @@
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
+#include "MemoMonitoragem.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -41,6 +42,9 @@ QString kParado() { return TF_ProducaoAutomatizada::tr("Parado"); }
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
+QString kAvisoFecharExecutando() { return TF_ProducaoAutomatizada::tr("Pare a estação (Parar ou F10) antes de fechar a janela."); }
+// The grid follows the boxes at most about four times a second.
+constexpr int kAtualizacaoGradeMs = 250;
 
 // Colours are kept as the ERP stores them: 0x00BBGGRR.
 QColor corDoErp(int valor)
@@ -90,7 +94,7 @@ void TF_ProducaoAutomatizada::CriarArquivoMonitoragem()
     m_arquivoMonitoragem = std::make_unique<ArquivoMonitoragem>(
         ArquivoMonitoragem::configuracaoLocal(), RetornaNomeEstacao(), [this](const QString &texto) {
             const QString linha = carimbar(texto, QDateTime::currentDateTime());
-            mmMonitorar->appendPlainText(linha);
+            mmMonitorar->anexar({linha});
             emit linhaMonitorada(linha);
         });
     m_timerGravacao = new QTimer(this);
@@ -182,6 +186,12 @@ void TF_ProducaoAutomatizada::CriarControles()
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
 
+    m_atualizacaoGrade = new QTimer(this);
+    m_atualizacaoGrade->setSingleShot(true);
+    m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
+    connect(m_atualizacaoGrade, &QTimer::timeout, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
+
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
     btnTabelaErros->setText(tr("Erros"));
@@ -248,11 +258,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     cbMonitorar = new QCheckBox(tr("Monitorar"), this);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbMonitorar->hide();
-    mmMonitorar = new QPlainTextEdit(this);
+    mmMonitorar = new MemoMonitoragem(this);
     mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
-    mmMonitorar->setReadOnly(true);
-    // A station runs for days; the log keeps the newest lines only.
-    mmMonitorar->setMaximumBlockCount(20000);
     mmMonitorar->hide();
     cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
@@ -275,6 +282,12 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     pintarPainelInicio(kCinza);
     pnInicio->setEnabled(false);
+    // A dialog presses its default button on Enter in any field; on a line that would start or
+    // stop the conveyor from the date field or from the Enter that closed a message.
+    for (QPushButton *botao : findChildren<QPushButton *>()) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
 }
 
 void TF_ProducaoAutomatizada::showEvent(QShowEvent *evento)
@@ -467,8 +480,15 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
     btnInicioClick();
 }
 
+void TF_ProducaoAutomatizada::AgendarAtualizacaoGrade()
+{
+    if (!m_atualizacaoGrade->isActive())
+        m_atualizacaoGrade->start();
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
+    m_atualizacaoGrade->stop(); // this reading serves any refresh still waiting
     m_modeloGrade->reabrir(cxDateEdit1->date(), Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
 }
 
@@ -478,6 +498,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *evento)
 {
     if (executando()) {
         evento->ignore();
+        definirStatus(kAvisoFecharExecutando());
         return;
     }
     FormClose();
@@ -494,8 +515,17 @@ void TF_ProducaoAutomatizada::reject()
 
 void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *evento)
 {
-    // F10 is a shortcut; Escape closes only through reject().
-    QDialog::keyPressEvent(evento);
+    // Only the start button itself and F10 (a shortcut) start and stop the line. Escape would
+    // close a stopped station, and the host program with it, at one stray key.
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        evento->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
 }
 
 void TF_ProducaoAutomatizada::FormClose()
@@ -542,15 +572,45 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
     const QDateTime agora = QDateTime::currentDateTime();
     const QString linha = carimbar(mensagem, agora);
     if (QThread::currentThread() == thread()) {
+        anexarPendentes(); // the other threads' earlier lines stay before this one
         anexarMonitoragem(linha, agora);
         return;
     }
-    PassagemEntreThreads::naFila(this, [this, linha, agora] { anexarMonitoragem(linha, agora); });
+    bool primeira = false;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        primeira = m_linhasPendentes.isEmpty();
+        m_linhasPendentes.append({linha, agora});
+    }
+    if (primeira)
+        PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
+}
+
+void TF_ProducaoAutomatizada::anexarPendentes()
+{
+    QList<QPair<QString, QDateTime>> pendentes;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        pendentes.swap(m_linhasPendentes);
+    }
+    if (pendentes.isEmpty())
+        return;
+    QStringList linhas;
+    linhas.reserve(pendentes.size());
+    for (const auto &[linha, quando] : std::as_const(pendentes)) {
+        linhas << linha;
+        m_arquivoMonitoragem->acrescentar(linha, quando);
+    }
+    mmMonitorar->anexar(linhas);
+    if (!m_timerGravacao->isActive())
+        m_timerGravacao->start();
+    for (const QString &linha : std::as_const(linhas))
+        emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha, const QDateTime &quando)
 {
-    mmMonitorar->appendPlainText(linha);
+    mmMonitorar->anexar({linha});
     m_arquivoMonitoragem->acrescentar(linha, quando);
     if (!m_timerGravacao->isActive())
         m_timerGravacao->start();
@@ -560,10 +620,10 @@ void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha, const QDat
 void TF_ProducaoAutomatizada::LimparMonitoragem()
 {
     if (QThread::currentThread() == thread()) {
-        mmMonitorar->clear();
+        mmMonitorar->limpar();
         return;
     }
-    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->clear(); });
+    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->limpar(); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

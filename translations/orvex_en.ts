@@ -215,6 +215,10 @@
         <source>Aguardando a pesagem...</source>
         <translation>Waiting for weighing...</translation>
     </message>
+    <message>
+        <source>Pare a estação (Parar ou F10) antes de fechar a janela.</source>
+        <translation>Stop the station (Stop or F10) before closing the window.</translation>
+    </message>
 </context>
 <context>
     <name>TGeraEtiquetaTesteira</name>

@@ -215,6 +215,10 @@
         <source>Aguardando a pesagem...</source>
         <translation>Esperando el pesaje...</translation>
     </message>
+    <message>
+        <source>Pare a estação (Parar ou F10) antes de fechar a janela.</source>
+        <translation>Detenga la estación (Detener o F10) antes de cerrar la ventana.</translation>
+    </message>
 </context>
 <context>
     <name>TGeraEtiquetaTesteira</name>
