@@ -7,6 +7,7 @@
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
+#include "Idiomas.h"
 #include "ManipuladorExcecoes.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -92,6 +93,7 @@ void DBSync(void *handle)
     banco.Adopt(handle);
     const int idioma = FormatoLocal::StrToIntDef(banco.ParamValue(QStringLiteral("LANGUAGE")), 1);
     DataModule_Library->siLangDispatcher_Main.ActiveLanguage = (idioma >= 1 && idioma <= 3) ? idioma : 1;
+    Idiomas::aplicar(DataModule_Library->siLangDispatcher_Main.ActiveLanguage);
 }
 
 void abrirProducaoAutomatizada(bool modal)
@@ -107,7 +109,8 @@ void abrirProducaoAutomatizada(bool modal)
         const double servidor = RetornaDataServidor().dias();
         const double local = TDateTime::agora().dias();
         if (servidor - 0.125 > local || servidor + 0.125 < local)
-            QMessageBox::warning(nullptr, QStringLiteral("Aviso"), kAvisoRelogio);
+            QMessageBox::warning(nullptr, QCoreApplication::translate("Modulo", "Aviso"),
+                                 QCoreApplication::translate("Modulo", kAvisoRelogio));
         else
             janela->exec();
     } catch (...) {
@@ -140,6 +143,7 @@ void finalizar()
     else
         DataModule_Library = nullptr;
     ManipuladorExcecoes::instalar(nullptr);
+    Idiomas::restaurar();
     liberar(g_aplicacaoPropria);
 }
 

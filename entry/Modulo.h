@@ -1,5 +1,6 @@
 #pragma once
 // The module's life: start-up when the library is loaded, the host's session, teardown.
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -23,5 +24,6 @@ void instalarManipuladorExcecoes(std::function<void(const QString &)> manipulado
 // Runs a window event, handing any exception to the installed handler.
 void executarProtegido(const std::function<void()> &evento);
 
-inline const QString kAvisoRelogio = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+// Shown in the host's language (through the "Modulo" translations).
+inline const char *const kAvisoRelogio = QT_TRANSLATE_NOOP("Modulo", "Data/hora do servidor é muito diferente do computador local.");
 }

@@ -6,6 +6,7 @@
 #include "PacoteDados.h"
 #include "TextoAnsi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <algorithm>
@@ -73,8 +74,8 @@ ResultadoConexao conectarClienteBalanca(LigacaoClienteTcp *cliente, const TParam
     QString erro;
     if (cliente->abrir(&erro))
         return {};
-    return {false, QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP + QLatin1Char(':')
-                       + QString::number(p.balancaIpPorta) + QLatin1Char('\r') + erro};
+    return {false, QCoreApplication::translate("RotinasPorta", "Não foi possível abrir a porta de comunicação \"")
+                       + p.balancaIP + QLatin1Char(':') + QString::number(p.balancaIpPorta) + QLatin1Char('\r') + erro};
 }
 
 } // namespace
@@ -216,8 +217,9 @@ void DesconectarPeriferico(LigacaoEquipamento *ligacao)
 
 QString AvisoPortaIndisponivel(const QString &porta)
 {
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta
-         + QStringLiteral("\" não existe ou está indisponível.");
+    return QCoreApplication::translate("RotinasPorta",
+                                       "Porta de Comunicação parametrizada \"%1\" não existe ou está indisponível.")
+        .arg(porta);
 }
 
 bool PortaSerialExiste(const QString &nome)
@@ -257,8 +259,9 @@ DeteccaoBalanca DetectarPortaBalanca(const TParametrizacaoPeriferico &p, Ligacao
             continue;
         return {nome != p.PortaComunicacao ? nome : QString(), QString()};
     }
-    return {QString(), QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
-                                      "conectada na Estação de Trabalho!!")};
+    return {QString(), QCoreApplication::translate("RotinasPorta", "Atenção! Balança não localizada! Verifique se a "
+                                                                   "Balança está ligada e conectada na Estação de "
+                                                                   "Trabalho!!")};
 }
 
 ResultadoConexao ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p)
@@ -269,7 +272,7 @@ ResultadoConexao ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TP
         return abrirPortaBalanca(porta, p);
     if (auto *cliente = qobject_cast<LigacaoClienteTcp *>(ligacao))
         return conectarClienteBalanca(cliente, p);
-    return {false, QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")};
+    return {false, QCoreApplication::translate("RotinasPorta", "Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")};
 }
 
 ResultadoConexao ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados *pacote,

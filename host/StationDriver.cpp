@@ -59,11 +59,14 @@ void StationDriver::closeAll()
         modal->close();
     }
     if (QWidget *janela = stationWindow()) {
-        // A running station cannot be closed: press Stop first, as an operator would.
-        auto *botao = janela->findChild<QPushButton *>(QStringLiteral("btnInicio"));
-        if (botao && botao->text() == QLatin1String("Parar"))
-            botao->click();
+        // A running station refuses to close: press Stop then, as an operator would (the
+        // button's caption is in the operator's language, so the refusal tells it is running).
         janela->close();
+        auto *botao = janela->findChild<QPushButton *>(QStringLiteral("btnInicio"));
+        if (janela->isVisible() && botao) {
+            botao->click();
+            janela->close();
+        }
     }
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

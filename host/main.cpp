@@ -12,14 +12,18 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    // Options first, so that --help and a wrong option answer without a display.
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
     HostOptions opcoes;
     QString erro;
-    if (!opcoes.parse(app.arguments(), &erro)) {
+    if (!opcoes.parse(argumentos, &erro)) {
         std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));
         return 1;
     }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
     HostSession sessao;
     if (!sessao.connect(opcoes, &erro) || !sessao.writeSessionParameters(opcoes, &erro)) {
         std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));

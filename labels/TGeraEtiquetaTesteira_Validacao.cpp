@@ -11,6 +11,7 @@
 #include "Rotinas.h"
 #include "TQuery.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 #include <functional>
@@ -58,12 +59,13 @@ double lerNumero(const QString &banco, const QStringList &sql, Parametros parame
 
 // --- Pieces against the traced raw material -------------------------------------------------
 
+// The checks' messages are the operator's (the ERP's screens show them) and go through the
+// translations; what the request records never comes from them.
 QString mensagemPecasRastreadas(int informadas, double restante)
 {
-    return QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (")
-        + QString::number(informadas) + QStringLiteral(") ultrapassou a quantidade restante possível(")
-        + formato().FloatToStr(restante)
-        + QStringLiteral(") em Relação a Matéria Prima que Entrou na Produção!");
+    return QCoreApplication::translate("TGeraEtiquetaTesteira", "Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (%1) ultrapassou a "
+                 "quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!")
+        .arg(QString::number(informadas), formato().FloatToStr(restante));
 }
 
 Conferencia conferirPecasRastreadas(const TEtiqueta &e, const QString &banco)
@@ -87,9 +89,9 @@ Conferencia conferirCodigoFabrica(const TEtiqueta &e)
 {
     if (!e.imprimeCodigoFabricaCodBar || !e.codigoFabricaCodBar.isEmpty())
         return {};
-    return Falha{QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
-                                "Produção! Linha código => ")
-                     + formato().FloatToStr(e.idLinhaProducao),
+    return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha "
+                       "código => %1")
+                     .arg(formato().FloatToStr(e.idLinhaProducao)),
                  20};
 }
 
@@ -108,12 +110,12 @@ QVariant valorOuNulo(const QString &tabela, const QString &campo, const QString 
 Conferencia conferirQuantidades(const TEtiqueta &e)
 {
     if (e.validaQtdMinima && e.qtdPC < e.qtdPcMinima)
-        return Falha{QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: ")
-                         + QString::number(e.qtdPcMinima) + QStringLiteral(" )"),
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: %1 )")
+                         .arg(e.qtdPcMinima),
                      20};
     if (e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima)
-        return Falha{QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: ")
-                         + QString::number(e.qtdPcMaxima) + QStringLiteral(" )"),
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )")
+                         .arg(e.qtdPcMaxima),
                      20};
     return {};
 }
@@ -123,17 +125,17 @@ Conferencia conferirQuantidades(const TEtiqueta &e)
 Conferencia conferirCampos(const TEtiqueta &e, const QVariant &ordem, const QVariant &lote)
 {
     if (ConversaoValor::ehNulo(ordem))
-        return Falha{QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Ordem de Produção não informada!\rÉ necessário Informar!"), 24};
     if (ConversaoValor::ehNulo(lote))
-        return Falha{QStringLiteral("Informe o Lote!"), 35};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Informe o Lote!"), 35};
     if (e.codigoProduto.trimmed().isEmpty())
-        return Falha{QStringLiteral("Informe o Produto!"), 35};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Informe o Produto!"), 35};
     if (e.qtdPC == 0)
-        return Falha{QStringLiteral("Informe a Quantidade de Peças!"), 35};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Informe a Quantidade de Peças!"), 35};
     if (e.validaTara && e.tara < 0)
-        return Falha{QStringLiteral("Tara inválida, não pode ser negativa!"), 30};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Tara inválida, não pode ser negativa!"), 30};
     if (e.validaPeso && e.pesoLiquido == 0)
-        return Falha{QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Peso inválido!\rPeso 0(zerado)!"), 30};
     return conferirQuantidades(e);
 }
 
@@ -143,13 +145,13 @@ Conferencia situacaoItem(const TEtiqueta &e, TQuery &q)
 {
     const QString situacao = q.FieldByName(QStringLiteral("situacao")).AsString();
     if (situacao == QLatin1String("P"))
-        return Falha{QStringLiteral("Item em Pausa!"), 35};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Item em Pausa!"), 35};
     if (situacao == QLatin1String("C"))
-        return Falha{QStringLiteral("Item já concluído!"), 35};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Item já concluído!"), 35};
     if (q.FieldByName(QStringLiteral("quantidade_produzida")).AsFloat() > 0)
-        return Falha{QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este produto ")
-                         + e.codigoProduto + QStringLiteral(" e OP ") + TextoValorEtiqueta(e.idTabelaPcp)
-                         + QStringLiteral(" !"),
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Operação não permitida! Já existe lançamento de produção manual para este produto %1 e "
+                           "OP %2 !")
+                         .arg(e.codigoProduto, TextoValorEtiqueta(e.idTabelaPcp)),
                      18};
     return {};
 }
@@ -201,7 +203,7 @@ Conferencia conferirOrdemGenerica(const TEtiqueta &e, const QString &banco)
             return {};
         concluirItem(e, banco);
         if (e.etiquetaRetornoMateriaPrima)
-            return Falha{QStringLiteral("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35};
+            return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35};
     } catch (const std::exception &) {
     }
     return {};
@@ -225,7 +227,7 @@ Conferencia conferirIdioma(const TEtiqueta &e)
                                                      QStringLiteral("SEQUENCIAL_PRODUTO"), e.sequencialProduto,
                                                      QStringLiteral("ID_IDIOMA = ") + *idioma);
     if (ConversaoValor::ehNulo(descricao))
-        return Falha{QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20};
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Idioma não cadastrado para o produto selecionado!"), 20};
     return {};
 }
 
@@ -233,9 +235,9 @@ Conferencia conferirFaixaPeso(const TEtiqueta &e)
 {
     if (e.pesoLiquido <= e.pesoMaximo && e.pesoLiquido >= e.pesoMinimo)
         return {};
-    const QString kg = QStringLiteral(" Kg");
-    return Falha{QStringLiteral("Peso inválido!\rDeve estar entre ") + formato().FormatFloat(QStringLiteral("0.000"), e.pesoMinimo)
-                     + kg + QStringLiteral(" e ") + formato().FormatFloat(QStringLiteral("0.000"), e.pesoMaximo) + kg,
+    return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Peso inválido!\rDeve estar entre %1 Kg e %2 Kg")
+                     .arg(formato().FormatFloat(QStringLiteral("0.000"), e.pesoMinimo),
+                          formato().FormatFloat(QStringLiteral("0.000"), e.pesoMaximo)),
                  23};
 }
 
@@ -262,12 +264,10 @@ Conferencia conferirHorizonteEstoque(const TEtiqueta &e, const QString &banco, T
     const TDateTime maior = agora.soData() + *dias;
     if (e.dataProducao.soData() <= maior)
         return {};
-    return Falha{QStringLiteral("Data de Produção(") + dataCurta(e.dataProducao) + QStringLiteral(") inválida!!")
-                     + QStringLiteral("\r")
-                     + QStringLiteral("A maior data possível setada nos parâmetros de Materiais (parâmetro "
-                                      "\"Dias Futuro Estoque\") é ")
-                     + dataCurta(maior) + QStringLiteral(".") + QStringLiteral("\r")
-                     + QStringLiteral("Altere o parâmetro ou modifique a data de produção na Ordem de Produção."),
+    return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Data de Produção(%1) inválida!!\rA maior data possível setada nos parâmetros de Materiais "
+                       "(parâmetro \"Dias Futuro Estoque\") é %2.\rAltere o parâmetro ou modifique a data de "
+                       "produção na Ordem de Produção.")
+                     .arg(dataCurta(e.dataProducao), dataCurta(maior)),
                  20};
 }
 
@@ -275,7 +275,7 @@ Conferencia conferirValidade(const TEtiqueta &e, TDateTime agora)
 {
     if (e.dataValidade >= agora)
         return {};
-    return Falha{QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) + QStringLiteral(") inválida!!"), 20};
+    return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Data de Validade(%1) inválida!!").arg(dataCurta(e.dataValidade)), 20};
 }
 
 // --- Production control and yield ------------------------------------------------------------
@@ -287,7 +287,7 @@ Conferencia conferirOrdemIniciada(const TEtiqueta &e, const QString &banco)
         preparar(q, ConsultasValidacao::SituacaoOrdem(), {{"id_tabela_pcp", e.idTabelaPcp}});
         q.Open();
         if (q.FieldByName(QStringLiteral("situacao")).AsString() != QLatin1String("Iniciada"))
-            return Falha{QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25};
+            return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Ordem de Produção não Iniciada pelo Controle de Produção!"), 25};
     } catch (const std::exception &) {
     }
     return {};
@@ -300,9 +300,9 @@ Conferencia conferirParametroRendimento(const TEtiqueta &e, const QString &banco
         preparar(q, ConsultasValidacao::MateriaPrimaRendimento(), {{"sequencial_produto", e.sequencialProduto}});
         q.Open();
         if (q.IsEmpty())
-            return Falha{QStringLiteral("Rendimento ativado!!!\rProduto ") + e.codigoProduto.trimmed()
-                             + QStringLiteral(" não possui \"parâmetro de rendimento\" cadastrado.") + QStringLiteral("\r")
-                             + QStringLiteral("Processo abortado!"),
+            return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Rendimento ativado!!!\rProduto %1 não possui \"parâmetro de rendimento\" "
+                               "cadastrado.\rProcesso abortado!")
+                             .arg(e.codigoProduto.trimmed()),
                          25};
     } catch (const std::exception &) {
     }
@@ -321,11 +321,11 @@ Conferencia conferirSaldoRastreio(const TEtiqueta &e, const TRastreioOrigem &r)
     if (r.unidadeMedida.toUpper() != QLatin1String("KG") || pesoDaEtiqueta(e) <= r.saldoProduzir)
         return {};
     const QString mascara = QStringLiteral("#####0.00");
-    return Falha{QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: ")
-                     + formato().FormatFloat(mascara, r.pesoRecepcionado) + QStringLiteral(" Kg, Quantidade Produzida ")
-                     + formato().FormatFloat(mascara, r.pesoProduzido) + QStringLiteral(" Kg. Ordem de Recebimento ")
-                     + formato().FloatToStr(r.idOrdemRecebimento) + QStringLiteral(" de ") + dataCurta(r.dataRecebimento)
-                     + QStringLiteral(" ID. Rastreio: ") + formato().FloatToStr(r.idRastreioOrigem),
+    return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade "
+                       "Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5")
+                     .arg(formato().FormatFloat(mascara, r.pesoRecepcionado),
+                          formato().FormatFloat(mascara, r.pesoProduzido), formato().FloatToStr(r.idOrdemRecebimento),
+                          dataCurta(r.dataRecebimento), formato().FloatToStr(r.idRastreioOrigem)),
                  18};
 }
 
@@ -349,10 +349,9 @@ Conferencia conferirSaldoRetorno(const TEtiqueta &e, const QString &banco)
                                        QStringLiteral("SALDO_RETORNO"));
         if (saldo - e.pesoRetornoMateriaPrima >= 0)
             return {};
-        return Falha{QStringLiteral("Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
-                                    "necessário que exista ao menos ")
-                         + formato().FormatFloat(QStringLiteral("#,##0.000"), e.pesoRetornoMateriaPrima - saldo)
-                         + QStringLiteral("Kg lançados na Entrada da Produção !"),
+        return Falha{QCoreApplication::translate("TGeraEtiquetaTesteira", "Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
+                           "necessário que exista ao menos %1Kg lançados na Entrada da Produção !")
+                         .arg(formato().FormatFloat(QStringLiteral("#,##0.000"), e.pesoRetornoMateriaPrima - saldo)),
                      25};
     } catch (const std::exception &) {
         return {};

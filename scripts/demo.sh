@@ -8,7 +8,8 @@
 #   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
 #   3. an Aplipack line whose server the station connects to;
 # then the ERP's packing and reprint screens ask the label thread for labels that record their
-# box, place it on a shelf, reprint a box, and take a box back when its label fails.
+# box, place it on a shelf, reprint a box, and take a box back when its label fails;
+# last, the Torfresma station opens in Spanish on a 1024x768 screen (out/espanhol.png).
 # Each run prints the station's monitor log and the rows written, and saves a screenshot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -181,6 +182,11 @@ sql -c "select id_lote_entrada, numero_caixa, peso, quantidade pecas, segunda_vi
     -c "select id_lote_entrada, numero_caixa, motivo from orvex_pcp.lote_entrada_nao_impressa" \
     -c "select id_lote_entrada, numero_caixa, entrada_saida, peso from orvex_pcp.conta_corrente_lote order by 1, id_conta_corrente_lote"
 
+echo "== 5. The station in Spanish (--language 2) on the smallest line screen, 1024x768 =="
+QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1024.json" estacao espanhol 10 4000 --language 2
+wait "$host_pid"
+cat "$out/espanhol.log"
+
 kill "$impressora_pid" 2>/dev/null || true
 wait "$impressora_pid" 2>/dev/null || true
 shopt -s nullglob
@@ -190,4 +196,4 @@ if [ ${#rotulos[@]} -gt 0 ]; then
   node "$root/scripts/render-zpl.js" --largura 100 --altura 70 --dpmm 8 "$out/rotulos" "${rotulos[@]}" \
     || echo "(the labels stay as ZPL in $out/rotulos)"
 fi
-echo "screenshots: $out/torfresma.png $out/serial.png $out/aplipack.png"
+echo "screenshots: $out/torfresma.png $out/serial.png $out/aplipack.png $out/espanhol.png"

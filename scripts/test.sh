@@ -14,6 +14,15 @@ eval "$cupsenv"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# The Debian package: built, extracted into a throw-away root, its host run once on the
+# private database; the whole output stays in build/package.log.
+if "$root/scripts/package.sh" >"$root/build/package.log" 2>&1; then
+  echo "package: $(basename "$(tail -n 1 "$root/build/package.log")") checked"
+else
+  tail -n 40 "$root/build/package.log"
+  echo "package: the Debian package check failed; see build/package.log" >&2
+  exit 1
+fi
 # A bounded coverage-guided run of the scale parser under address and undefined-behaviour
 # sanitizers; the whole output stays in build-fuzz/fuzz.log.
 mkdir -p "$root/build-fuzz"

@@ -10,6 +10,8 @@ MemoMonitoragem::MemoMonitoragem(QWidget *parent) : QPlainTextEdit(parent)
 
 void MemoMonitoragem::anexar(const QStringList &linhas)
 {
+    if (linhas.isEmpty())
+        return;
     for (const QString &linha : linhas)
         m_linhas.push_back(linha);
     while (m_linhas.size() > size_t(kMaximoLinhas))

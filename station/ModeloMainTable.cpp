@@ -7,17 +7,17 @@ ModeloMainTable::ModeloMainTable(const TQuery &mainTable, QObject *parent)
     : QAbstractTableModel(parent), m_sql(mainTable.SQL)
 {
     m_colunas = {
-        {QStringLiteral("Registro"), QStringLiteral("data_criacao"), false},
-        {QStringLiteral("Serial"), QStringLiteral("id_pre_etiqueta"), false},
-        {QStringLiteral("Produto"), QStringLiteral("codigo_produto"), false},
-        {QStringLiteral("Descrição"), QStringLiteral("descproduto"), false},
-        {QStringLiteral("Peso Bruto"), QStringLiteral("peso"), true},
-        {QStringLiteral("Tara"), QStringLiteral("tara"), true},
-        {QStringLiteral("Peso Liquido"), QStringLiteral("peso_liquido"), true},
-        {QStringLiteral("Qtd"), QStringLiteral("qtd_pecas"), false},
-        {QStringLiteral("OP"), QStringLiteral("op"), false},
-        {QStringLiteral("Número"), QStringLiteral("numero_caixa"), false},
-        {QStringLiteral("Mensagem"), QStringLiteral("mensagem"), false},
+        {tr("Registro"), QStringLiteral("data_criacao"), false},
+        {tr("Serial"), QStringLiteral("id_pre_etiqueta"), false},
+        {tr("Produto"), QStringLiteral("codigo_produto"), false},
+        {tr("Descrição"), QStringLiteral("descproduto"), false},
+        {tr("Peso Bruto"), QStringLiteral("peso"), true},
+        {tr("Tara"), QStringLiteral("tara"), true},
+        {tr("Peso Liquido"), QStringLiteral("peso_liquido"), true},
+        {tr("Qtd"), QStringLiteral("qtd_pecas"), false},
+        {tr("OP"), QStringLiteral("op"), false},
+        {tr("Número"), QStringLiteral("numero_caixa"), false},
+        {tr("Mensagem"), QStringLiteral("mensagem"), false},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include "ArquivoMonitoragem.h"
 #include "DelegadoCoresGrade.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
@@ -35,13 +36,14 @@ TF_ProducaoAutomatizada *F_ProducaoAutomatizada = nullptr;
 
 namespace {
 
-const QString kIniciar = QStringLiteral("Iniciar");
-const QString kParar = QStringLiteral("Parar");
-const QString kParado = QStringLiteral("Parado");
+// Captions compared to know the state: read through the translation each time, as shown.
+QString kIniciar() { return TF_ProducaoAutomatizada::tr("Iniciar"); }
+QString kParar() { return TF_ProducaoAutomatizada::tr("Parar"); }
+QString kParado() { return TF_ProducaoAutomatizada::tr("Parado"); }
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
-const QString kAvisoFecharExecutando = QStringLiteral("Pare a estação (Parar ou F10) antes de fechar a janela.");
+QString kAvisoFecharExecutando() { return TF_ProducaoAutomatizada::tr("Pare a estação (Parar ou F10) antes de fechar a janela."); }
 // The grid follows the boxes at most about four times a second.
 constexpr int kAtualizacaoGradeMs = 250;
 
@@ -68,15 +70,44 @@ QFrame *painelCor(QWidget *pai, const QString &nome, int cor)
     return painel;
 }
 
+// One line of the monitor log.
+QString carimbar(const QString &texto, const QDateTime &quando)
+{
+    return FormatoLocal::atual().FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), quando) + QStringLiteral(": ")
+        + texto;
+}
+
 } // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
-    setWindowTitle(QStringLiteral("Produção Automática"));
+    setWindowTitle(tr("Produção Automática"));
     resize(1100, 680);
     CriarConsultas();
     CriarControles();
+    CriarArquivoMonitoragem();
+}
+
+void TF_ProducaoAutomatizada::CriarArquivoMonitoragem()
+{
+    // A write failure is told in the window's log only: the file is what failed.
+    m_arquivoMonitoragem = std::make_unique<ArquivoMonitoragem>(
+        ArquivoMonitoragem::configuracaoLocal(), RetornaNomeEstacao(), [this](const QString &texto) {
+            const QString linha = carimbar(texto, QDateTime::currentDateTime());
+            mmMonitorar->anexar({linha});
+            emit linhaMonitorada(linha);
+        });
+    m_timerGravacao = new QTimer(this);
+    m_timerGravacao->setSingleShot(true);
+    m_timerGravacao->setInterval(1000);
+    connect(m_timerGravacao, &QTimer::timeout, this, [this] { gravarMonitoragem(); });
+}
+
+void TF_ProducaoAutomatizada::gravarMonitoragem()
+{
+    m_timerGravacao->stop();
+    m_arquivoMonitoragem->flush();
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
@@ -102,6 +133,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
             delete thread.data();
     }
     ThreadLeituraAtual = nullptr;
+    gravarMonitoragem();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
 }
@@ -112,7 +144,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     auto *topo = new QGridLayout();
     geral->addLayout(topo);
 
-    topo->addWidget(new QLabel(QStringLiteral("Linha de Produção"), this), 0, 0);
+    topo->addWidget(new QLabel(tr("Linha de Produção"), this), 0, 0);
     DBLookupComboBox1 = new QComboBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(280);
@@ -120,7 +152,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this](int i) { ManipuladorExcecoes::executarProtegido([&] { DBLookupComboBox1Change(i); }); });
 
-    topo->addWidget(new QLabel(QStringLiteral("Data de Produção"), this), 0, 1);
+    topo->addWidget(new QLabel(tr("Data de Produção"), this), 0, 1);
     cxDateEdit1 = new QDateEdit(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setCalendarPopup(true);
@@ -128,7 +160,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     topo->addWidget(cxDateEdit1, 1, 1);
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
 
-    topo->addWidget(new QLabel(QStringLiteral("Estação de Trabalho"), this), 0, 2);
+    topo->addWidget(new QLabel(tr("Estação de Trabalho"), this), 0, 2);
     edtestacao = new QLineEdit(this);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
@@ -138,7 +170,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     pnInicio->setObjectName(QStringLiteral("pnInicio"));
     pnInicio->setAutoFillBackground(true);
     auto *layoutInicio = new QHBoxLayout(pnInicio);
-    btnInicio = new QPushButton(kIniciar, pnInicio);
+    btnInicio = new QPushButton(kIniciar(), pnInicio);
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setMinimumSize(120, 36);
@@ -149,8 +181,8 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     btnatualizar = new QToolButton(this);
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
-    btnatualizar->setText(QStringLiteral("Atualizar"));
-    btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
+    btnatualizar->setText(tr("Atualizar"));
+    btnatualizar->setToolTip(tr("Atualiza Informações"));
     topo->addWidget(btnatualizar, 0, 4, 2, 1);
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
@@ -163,8 +195,8 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
-    btnTabelaErros->setText(QStringLiteral("Erros"));
-    btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
+    btnTabelaErros->setText(tr("Erros"));
+    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
 
     edtprogresso = new QLineEdit(this);
@@ -175,7 +207,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     fonte.setBold(true);
     edtprogresso->setFont(fonte);
     geral->addWidget(edtprogresso);
-    definirStatus(kParado);
+    definirStatus(kParado());
 
     m_modeloGrade = new ModeloMainTable(MainTable, this);
     cxGrid1DBTableView1 = new QTableView(this);
@@ -212,25 +244,25 @@ void TF_ProducaoAutomatizada::CriarControles()
     auto *pnLegenda = new QFrame(this);
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
     auto *legenda = new QHBoxLayout(pnLegenda);
-    legenda->addWidget(new QLabel(QStringLiteral("Legendas:"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Legendas:"), pnLegenda));
     pnERROR_9999 = painelCor(pnLegenda, QStringLiteral("pnERROR_9999"), 7697919);
     legenda->addWidget(pnERROR_9999);
-    legenda->addWidget(new QLabel(QStringLiteral("Erros gerais"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Erros gerais"), pnLegenda));
     pnERROR_0005 = painelCor(pnLegenda, QStringLiteral("pnERROR_0005"), 8454143);
     legenda->addWidget(pnERROR_0005);
-    legenda->addWidget(new QLabel(QStringLiteral("Caixa já utilizada"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("Caixa já utilizada"), pnLegenda));
     legenda->addWidget(new QLabel(QStringLiteral("F10"), pnLegenda));
-    legenda->addWidget(new QLabel(QStringLiteral("- Parar Automação Asuan"), pnLegenda));
+    legenda->addWidget(new QLabel(tr("- Parar Automação Asuan"), pnLegenda));
     legenda->addStretch(1);
     geral->addWidget(pnLegenda);
 
-    cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), this);
+    cbMonitorar = new QCheckBox(tr("Monitorar"), this);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbMonitorar->hide();
     mmMonitorar = new MemoMonitoragem(this);
     mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
     mmMonitorar->hide();
-    cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), this);
+    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
     cbReiniciaThread->hide();
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
@@ -285,8 +317,8 @@ void TF_ProducaoAutomatizada::FormShow()
 
     const bool asuan =
         Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString() == QLatin1String("Asuan");
-    setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
-                         : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+    setWindowTitle(asuan ? tr("Produção Automática - Asuan")
+                         : tr("Produção Automática - Conexão Balança/Leitor Serial"));
 
     cxDateEdit1->setDate(RetornaDataServidor().data());
     edtestacao->setText(RetornaNomeEstacao());
@@ -301,7 +333,7 @@ void TF_ProducaoAutomatizada::FormShow()
     Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(edtestacao->text());
     Q_ParametrosProducao.Open();
 
-    definirStatus(QStringLiteral("Aguardando iniciar o processo..."));
+    definirStatus(tr("Aguardando iniciar o processo..."));
     TimerThread->stop();
     TimerThread->setInterval(kIntervaloReinicio);
     codControleConexao = 10;
@@ -331,22 +363,22 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
         pnInicio->setEnabled(false);
         return;
     }
-    if (btnInicio->text() != kParar) {
+    if (btnInicio->text() != kParar()) {
         pintarPainelInicio(kVerde);
         pnInicio->setEnabled(true);
     } else {
-        btnInicio->setText(kParar);
+        btnInicio->setText(kParar());
         pintarPainelInicio(kVermelhoEscuro);
     }
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
-    if (btnInicio->text() == kIniciar) {
+    if (btnInicio->text() == kIniciar()) {
         // The previous thread may still be ending; the new one waits for it (see ExecutarDepoisThread).
         if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
             m_inicioPendente = true;
-            btnInicio->setText(kParar);
+            btnInicio->setText(kParar());
             pintarPainelInicio(kVermelhoEscuro);
             DBLookupComboBox1->setEnabled(false);
             cxDateEdit1->setEnabled(false);
@@ -381,8 +413,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         m_fechamentoPermitido = false;
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        definirStatus(QStringLiteral("Aguardando a pesagem..."));
-        btnInicio->setText(kParar);
+        definirStatus(tr("Aguardando a pesagem..."));
+        btnInicio->setText(kParar());
         pintarPainelInicio(kVermelhoEscuro);
         if (esteira == QLatin1String("Asuan"))
             TimerThread->start();
@@ -400,8 +432,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
     }
     m_fechamentoPermitido = true;
     m_inicioPendente = false;
-    definirStatus(kParado);
-    btnInicio->setText(kIniciar);
+    definirStatus(kParado());
+    btnInicio->setText(kIniciar());
     pintarPainelInicio(kVerde);
     if (esteira == QLatin1String("Asuan"))
         TimerThread->stop();
@@ -414,6 +446,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         }
         Monitoragem(QStringLiteral("Finalizando Processo"));
     }
+    gravarMonitoragem();
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
 }
@@ -421,11 +454,13 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
 {
     PassagemEntreThreads::receber(thread);
+    // The thread's last lines were queued before its end.
+    gravarMonitoragem();
     if (thread == m_threadEncerrando.data())
         m_threadEncerrando = nullptr;
     // A thread replaced by a newer one only frees the way for it.
     if (thread == ThreadLeituraAtual.data()) {
-        definirStatus(kParado);
+        definirStatus(kParado());
         if (vErroThread)
             ControlaProcesso(false);
         if (vReiniciaThread && thread->Terminated()) {
@@ -464,7 +499,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *evento)
 {
     if (executando()) {
         evento->ignore();
-        definirStatus(kAvisoFecharExecutando);
+        definirStatus(kAvisoFecharExecutando());
         return;
     }
     FormClose();
@@ -510,7 +545,7 @@ void TF_ProducaoAutomatizada::definirStatus(const QString &texto)
 {
     edtprogresso->setText(texto);
     QPalette paleta = edtprogresso->palette();
-    paleta.setColor(QPalette::Text, texto == kParado ? Qt::red : Qt::black);
+    paleta.setColor(QPalette::Text, texto == kParado() ? Qt::red : Qt::black);
     edtprogresso->setPalette(paleta);
 }
 
@@ -535,16 +570,15 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
 {
     if (!m_monitorar)
         return;
-    const QString linha = FormatoLocal::atual().FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"),
-                                                              QDateTime::currentDateTime())
-        + QStringLiteral(": ") + mensagem;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString linha = carimbar(mensagem, agora);
     if (QThread::currentThread() == thread()) {
         anexarPendentes(); // the other threads' earlier lines stay before this one
-        anexarMonitoragem(linha);
+        anexarMonitoragem(linha, agora);
         return;
     }
     std::lock_guard<std::mutex> trava(m_travaPendentes);
-    m_linhasPendentes.append(linha);
+    m_linhasPendentes.append({linha, agora});
     agendarPendentes();
 }
 
@@ -559,26 +593,41 @@ void TF_ProducaoAutomatizada::agendarPendentes()
 
 void TF_ProducaoAutomatizada::anexarPendentes()
 {
-    QStringList linhas;
-    bool limpar = false;
+    QList<QPair<QString, QDateTime>> pendentes;
+    std::optional<qsizetype> limpeza;
     {
         std::lock_guard<std::mutex> trava(m_travaPendentes);
-        linhas.swap(m_linhasPendentes);
-        limpar = std::exchange(m_limpezaPendente, false);
+        pendentes.swap(m_linhasPendentes);
+        limpeza = std::exchange(m_limpezaPendente, std::nullopt);
         m_pendentesAgendados = false;
     }
-    if (limpar)
+    // Lines logged before a clearing still reach the day's file; the window shows those after it.
+    if (limpeza)
         mmMonitorar->limpar();
-    if (linhas.isEmpty())
+    if (pendentes.isEmpty())
         return;
-    mmMonitorar->anexar(linhas);
+    QStringList linhas, naJanela;
+    linhas.reserve(pendentes.size());
+    for (qsizetype i = 0; i < pendentes.size(); ++i) {
+        const auto &[linha, quando] = pendentes.at(i);
+        linhas << linha;
+        if (!limpeza || i >= *limpeza)
+            naJanela << linha;
+        m_arquivoMonitoragem->acrescentar(linha, quando);
+    }
+    mmMonitorar->anexar(naJanela);
+    if (!m_timerGravacao->isActive())
+        m_timerGravacao->start();
     for (const QString &linha : std::as_const(linhas))
         emit linhaMonitorada(linha);
 }
 
-void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
+void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha, const QDateTime &quando)
 {
     mmMonitorar->anexar({linha});
+    m_arquivoMonitoragem->acrescentar(linha, quando);
+    if (!m_timerGravacao->isActive())
+        m_timerGravacao->start();
     emit linhaMonitorada(linha);
 }
 
@@ -589,11 +638,10 @@ void TF_ProducaoAutomatizada::LimparMonitoragem()
         mmMonitorar->limpar();
         return;
     }
-    // In the same hand-over as the lines: what was logged before the clearing goes with it,
-    // what is logged after it stays.
+    // In the same hand-over as the lines, so it clears what was logged before it and never
+    // what is logged after it.
     std::lock_guard<std::mutex> trava(m_travaPendentes);
-    m_linhasPendentes.clear();
-    m_limpezaPendente = true;
+    m_limpezaPendente = m_linhasPendentes.size();
     agendarPendentes();
 }
 

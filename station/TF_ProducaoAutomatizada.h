@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
+class ArquivoMonitoragem;
 class ModeloMainTable;
 class TThreadLeitura;
 
@@ -106,9 +108,11 @@ private:
     void TimerThreadTimer();
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
-    void anexarMonitoragem(const QString &linha);
+    void anexarMonitoragem(const QString &linha, const QDateTime &quando);
     void anexarPendentes();
     void agendarPendentes();
+    void CriarArquivoMonitoragem();
+    void gravarMonitoragem();
     void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
@@ -121,8 +125,10 @@ private:
     // Log lines of other threads waiting for the window, and a clearing asked meanwhile: one
     // queued call applies them all.
     std::mutex m_travaPendentes;
-    QStringList m_linhasPendentes;
-    bool m_limpezaPendente = false;
+    // Each with its time, which names the day's file it goes to.
+    QList<QPair<QString, QDateTime>> m_linhasPendentes;
+    // Set by a clearing: how many of the pending lines came before it.
+    std::optional<qsizetype> m_limpezaPendente;
     bool m_pendentesAgendados = false;
     QTimer *m_atualizacaoGrade = nullptr;
     QPointer<TThreadLeitura> m_threadEncerrando;
@@ -143,6 +149,9 @@ private:
     MemoMonitoragem *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
+    // The monitor log's daily file and the timer that writes its lines within a second.
+    std::unique_ptr<ArquivoMonitoragem> m_arquivoMonitoragem;
+    QTimer *m_timerGravacao = nullptr;
 };
 
 // The station window while it exists; cleared when it is freed.

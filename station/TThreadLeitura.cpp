@@ -274,21 +274,21 @@ void TThreadLeitura::Status(const QString &texto)
 void TThreadLeitura::Aguardando()
 {
     if (vEsteira == QLatin1String("Aplipack"))
-        Status(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack..."));
+        Status(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
     else if (vEsteira == QLatin1String("Asuan"))
-        Status(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
+        Status(tr("ERP Disponível - Aguardando Retorno..."));
     else
-        Status(QStringLiteral("ERP Disponível - Aguardando..."));
+        Status(tr("ERP Disponível - Aguardando..."));
 }
 
 void TThreadLeitura::Sincronizar()
 {
     if (vEsteira == QLatin1String("Aplipack"))
-        Status(QStringLiteral("Executando Processo..."));
+        Status(tr("Executando Processo..."));
     else if (vEsteira == QLatin1String("Asuan"))
-        Status(QStringLiteral("Processando Retorno..."));
+        Status(tr("Processando Retorno..."));
     else
-        Status(QStringLiteral("Lendo Peso..."));
+        Status(tr("Lendo Peso..."));
 }
 
 void TThreadLeitura::ExecutaBotaoAtualizar()

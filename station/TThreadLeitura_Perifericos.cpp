@@ -114,8 +114,8 @@ void TThreadLeitura::ConectarAplipack()
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoError);
     QString erro;
     if (!ssClientAutomatizacao->abrir(&erro)) {
-        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"")
-                             + (erro.isEmpty() ? QStringLiteral("endereço de automação não informado") : erro));
+        Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"")
+                             + (erro.isEmpty() ? tr("endereço de automação não informado") : erro));
         return;
     }
     AvisarSemConexao(ssClientAutomatizacao.data());
@@ -148,7 +148,7 @@ void TThreadLeitura::ConectarTorfresma()
         erro = QStringLiteral("falha desconhecida");
     if (!erro.isEmpty()) {
         janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
-        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
+        Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"") + erro);
     }
 }
 
@@ -169,7 +169,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(vEmpresaSelecionada);
     Q_Balanca->Open();
     if (Q_Balanca->IsEmpty()) {
-        Advertencia::mostrar(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        Advertencia::mostrar(tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         return false;
     }
     // The scale's serial port is its entry of the station's scale list (SetarConfiguracaoBalanca).
@@ -189,7 +189,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
         int(Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat()));
     // Checked on the loaded record: before loading it would always read as unset.
     if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-        Advertencia::mostrar(QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
+        Advertencia::mostrar(tr("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
         return false;
     }
     CriaListaBalanca();

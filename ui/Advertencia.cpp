@@ -1,5 +1,6 @@
 #include "Advertencia.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <mutex>
 
@@ -24,7 +25,7 @@ void mostrar(const QString &texto)
         exibidor(texto);
         return;
     }
-    QMessageBox::warning(nullptr, QStringLiteral(".:: Advertência ::."), texto);
+    QMessageBox::warning(nullptr, QCoreApplication::translate("Advertencia", ".:: Advertência ::."), texto);
 }
 
 void substituir(std::function<void(const QString &)> exibidor)

@@ -1,5 +1,7 @@
 #include "ManipuladorExcecoes.h"
 
+#include <QCoreApplication>
+
 #include "Excecao.h"
 
 namespace {
@@ -30,7 +32,7 @@ void executarProtegido(const std::function<void()> &evento)
     } catch (const std::exception &e) {
         mensagem = QString::fromUtf8(e.what());
     } catch (...) {
-        mensagem = QStringLiteral("Erro desconhecido");
+        mensagem = QCoreApplication::translate("ManipuladorExcecoes", "Erro desconhecido");
     }
     if (manipulador())
         manipulador()(mensagem);

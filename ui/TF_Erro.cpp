@@ -9,17 +9,31 @@
 TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
     resize(479, 208);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton1"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("SpeedButton1"));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    traduzir();
+}
+
+// Created when the module is loaded, before the host tells the language.
+void TF_Erro::changeEvent(QEvent *evento)
+{
+    if (evento->type() == QEvent::LanguageChange)
+        traduzir();
+    QDialog::changeEvent(evento);
+}
+
+void TF_Erro::traduzir()
+{
+    setWindowTitle(tr("Mensagem"));
+    m_ok->setText(tr("&OK"));
 }
 
 void TF_Erro::Translate(const QString &mensagem)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QPushButton;
 
 class TF_Erro : public QDialog {
     Q_OBJECT
@@ -15,6 +16,11 @@ public:
     void Translate(const QString &mensagem);
     QString sMensagemTecnica;
 
+protected:
+    void changeEvent(QEvent *evento) override;
+
 private:
+    void traduzir();
     QPlainTextEdit *Memo1;
+    QPushButton *m_ok;
 };

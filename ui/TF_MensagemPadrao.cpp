@@ -45,7 +45,7 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("F_MensagemPadrao"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(tr("Mensagem"));
     setFixedSize(710, 295);
     pnlMsg = new QFrame(this);
     pnlMsg->setObjectName(QStringLiteral("pnlMsg"));
@@ -59,9 +59,9 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget *parent)
     lblMsg->setFont(fonte);
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
     (new QVBoxLayout(pnlMsg))->addWidget(lblMsg);
-    btnSim = criarBotao(QStringLiteral("&Sim"), "btnSim", this, QDialogButtonBox::Yes);
-    btnOk = criarBotao(QStringLiteral("Ok"), "btnOk", this, QDialogButtonBox::Ok);
-    btnNao = criarBotao(QStringLiteral("&Não"), "btnNao", this, QDialogButtonBox::No);
+    btnSim = criarBotao(tr("&Sim"), "btnSim", this, QDialogButtonBox::Yes);
+    btnOk = criarBotao(tr("Ok"), "btnOk", this, QDialogButtonBox::Ok);
+    btnNao = criarBotao(tr("&Não"), "btnNao", this, QDialogButtonBox::No);
     btnOk->setDefault(true);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();

@@ -81,6 +81,11 @@ private slots:
         TDatabase &banco = DataModule_Library->Database1;
         QCOMPARE(banco.Params(), parametros);
         QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage, idioma);
+        // The language reaches what the operator reads.
+        const char *parar[] = {"Parar", "Detener", "Stop"};
+        const QLocale::Language linguas[] = {QLocale::Portuguese, QLocale::Spanish, QLocale::English};
+        QCOMPARE(QCoreApplication::translate("TF_ProducaoAutomatizada", "Parar"), QString(parar[idioma - 1]));
+        QCOMPARE(QLocale().language(), linguas[idioma - 1]);
         QCOMPARE(banco.Handle(), static_cast<void *>(m_sessao));
         QCOMPARE(BancoTeste::valor(m_sessao, "select count(*) from orvex.orvex_session where name like '*BDE*%'"),
                  QString("0"));

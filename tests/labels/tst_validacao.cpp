@@ -1,6 +1,7 @@
 // Label request checks, driven through the label thread against a fresh database whose clock
 // stands still at 2026-03-10 10:00. The printer is a file: a label that passed is written there.
 #include "BancoEtiqueta.h"
+#include "Idiomas.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
 
@@ -381,6 +382,30 @@ private slots:
         QCOMPARE(vistas(), esperadas);
         QCOMPARE(imprimiu(), esperadas.isEmpty());
         QCOMPARE(estado->resultado().retornoValidacaoTesteira, esperadas.isEmpty());
+    }
+
+    // The operator reads the checks in the host's language, the values in their places.
+    void mensagensNoIdioma_data()
+    {
+        QTest::addColumn<int>("idioma");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("português") << 1 << "Peso inválido!\rDeve estar entre 10,000 Kg e 12,499 Kg";
+        QTest::newRow("espanhol") << 2 << "¡Peso no válido!\rDebe estar entre 10,000 kg y 12,499 kg";
+        QTest::newRow("inglês") << 3 << "Invalid weight!\rMust be between 10,000 kg and 12,499 kg";
+    }
+
+    void mensagensNoIdioma()
+    {
+        QFETCH(int, idioma);
+        QFETCH(QString, texto);
+        Idiomas::aplicar(idioma);
+        TEtiqueta e = pedido();
+        e.validaPesoMinimoMaximo = true;
+        e.pesoMinimo = 10;
+        e.pesoMaximo = 12.499;
+        rodar(e);
+        Idiomas::restaurar();
+        QCOMPARE(vistas(), (Mensagens{qMakePair(23, texto)}));
     }
 
     void ordemGenerica_data()

@@ -141,7 +141,8 @@ bool EstacaoTeste::conectarControlador()
 bool EstacaoTeste::parar()
 {
     QPointer<TThreadLeitura> thread = ThreadLeituraAtual;
-    if (textoBotao() == QLatin1String("Parar"))
+    // The caption in the language the test chose.
+    if (textoBotao() == QCoreApplication::translate("TF_ProducaoAutomatizada", "Parar"))
         m_janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
     return QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, 10000);
 }

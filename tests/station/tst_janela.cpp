@@ -1,15 +1,21 @@
 // The station window: its states, keys, caption, grid paging and filter, and the monitor log.
 #include "EstacaoTeste.h"
+#include "Idiomas.h"
 #include "MemoMonitoragem.h"
+#include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -46,7 +52,11 @@ class TstJanela : public QObject {
 
 private slots:
     void init() { m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("janela%1").arg(++m_caso)); }
-    void cleanup() { m_estacao.reset(); }
+    void cleanup()
+    {
+        m_estacao.reset();
+        Idiomas::restaurar();
+    }
 
     void estados()
     {
@@ -239,6 +249,123 @@ private slots:
                                "Gerando Producao Automatica", "Producao Automatica Gerado",
                                "Refresh Atualiza Tela", "ZeraVariaveisThread"};
         QCOMPARE(textos.mid(textos.indexOf("FNumeroCaixa: 0000009999"), erro.size()), erro);
+    }
+
+    // The daily file in the folder the local settings name holds the window's lines (the
+    // window's log starts again with each thread, the file keeps everything) within a second.
+    void logEmDisco()
+    {
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("station.ini");
+        QSettings config(ini, QSettings::IniFormat);
+        config.setValue("monitoragem/pasta", pasta.filePath("logs"));
+        config.sync();
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+        QVERIFY(e().iniciar());
+        qunsetenv("ORVEX_STATION_INI");
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        QVERIFY(e().parar());
+        const QString caminho = pasta.filePath("logs/ESTACAO01_" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+        QStringList janela, arquivo;
+        const auto iguais = [&] {
+            janela = controle<MemoMonitoragem>("mmMonitorar")->texto().split('\n');
+            QFile f(caminho);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            arquivo = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            return arquivo.size() >= janela.size() && arquivo.mid(arquivo.size() - janela.size()) == janela;
+        };
+        QVERIFY2(QTest::qWaitFor(iguais, 3000), qPrintable(janela.join('\n') + "\n---\n" + arquivo.join('\n')));
+        QVERIFY(!janela.filter(QRegularExpression(": Gerado Numero Caixa:\\d+$")).isEmpty());
+        QVERIFY(!janela.filter(QRegularExpression(": Finalizando Processo$")).isEmpty());
+    }
+
+    // What the operator reads, per language: the module's own texts and those of Qt (standard
+    // buttons, the calendar's names). One case per language; every control's mismatch is told.
+    void legendasPorIdioma_data()
+    {
+        QTest::addColumn<int>("idioma");
+        QTest::newRow("português") << 1;
+        QTest::newRow("espanhol") << 2;
+        QTest::newRow("inglês") << 3;
+    }
+
+    void legendasPorIdioma()
+    {
+        QFETCH(int, idioma);
+        // control -> text in Portuguese, Spanish, English
+        const QList<QPair<QString, QStringList>> tabela{
+            {"btnInicio", {"Iniciar", "Iniciar", "Start"}},
+            {"edtprogresso", {"Parado", "Detenido", "Stopped"}},
+            {"btnatualizar", {"Atualizar", "Actualizar", "Refresh"}},
+            {"btnatualizar.dica", {"Atualiza Informações", "Actualiza la información", "Reload the boxes"}},
+            {"btnTabelaErros.dica", {"Tabela de Erros PLC/ERP", "Tabla de errores PLC/ERP", "PLC/ERP error table"}},
+            {"rótulo", {"Linha de Produção", "Línea de producción", "Production line"}},
+            {"rótulo", {"Data de Produção", "Fecha de producción", "Production date"}},
+            {"rótulo", {"Estação de Trabalho", "Estación de trabajo", "Workstation"}},
+            {"rótulo", {"Legendas:", "Leyenda:", "Legend:"}},
+            {"rótulo", {"Erros gerais", "Errores generales", "General errors"}},
+            {"rótulo", {"Caixa já utilizada", "Caja ya utilizada", "Box already used"}},
+            {"rótulo", {"- Parar Automação Asuan", "- Detener automatización Asuan", "- Stop Asuan automation"}},
+            {"coluna 6", {"Peso Liquido", "Peso neto", "Net weight"}},
+            {"coluna 9", {"Número", "N.º caja", "Box no."}},
+            {"título", {"Produção Automática", "Producción automática", "Automated production"}},
+            {"botão padrão", {"Cancelar", "Cancelar", "Cancel"}},
+            {"calendário", {"março", "marzo", "March"}},
+        };
+        Idiomas::aplicar(idioma);
+        TF_ProducaoAutomatizada janela;
+        QStringList rotulos;
+        for (QLabel *l : janela.findChildren<QLabel *>())
+            rotulos << l->text();
+        const auto mostrado = [&](const QString &controle, const QString &esperado) -> QString {
+            const QString nome = controle.section('.', 0, 0);
+            auto *filho = janela.findChild<QWidget *>(nome);
+            if (controle == "rótulo")
+                return rotulos.contains(esperado) ? esperado : rotulos.join(" | ");
+            if (controle.startsWith("coluna")) {
+                auto *grade = janela.findChild<QTableView *>("cxGrid1DBTableView1");
+                return grade->model()->headerData(controle.mid(7).toInt(), Qt::Horizontal).toString();
+            }
+            if (controle == "título")
+                return janela.windowTitle();
+            if (controle == "botão padrão")
+                return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+            if (controle == "calendário")
+                return janela.findChild<QDateEdit *>("cxDateEdit1")->calendarWidget()->locale().standaloneMonthName(3);
+            if (controle.endsWith(".dica"))
+                return filho->toolTip();
+            if (auto *linha = qobject_cast<QLineEdit *>(filho))
+                return linha->text();
+            return qobject_cast<QAbstractButton *>(filho)->text();
+        };
+        QStringList erros;
+        for (const auto &[controle, textos] : tabela) {
+            const QString visto = mostrado(controle, textos[idioma - 1]);
+            if (visto != textos[idioma - 1])
+                erros << QString("%1: \"%2\", esperado \"%3\"").arg(controle, visto, textos[idioma - 1]);
+        }
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    // In English the operator reads English, but what goes to the equipment, the log table and
+    // the monitor log stays as the line and support know it.
+    void dadosNaoSeTraduzem()
+    {
+        Idiomas::aplicar(3);
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)), "400: " + MensagensErro::ERROR_0004);
+        QVERIFY(e().aguardarValor("select mensagem_erro from orvex_pcp.producao_automatica"
+                                  " order by id_producao_automatica desc limit 1",
+                                  MensagensErro::ERROR_0004));
+        QTRY_COMPARE(e().status(), QString("ERP ready - Waiting..."));
+        const QString log = controle<MemoMonitoragem>("mmMonitorar")->texto();
+        QVERIFY(log.contains(": Processo de ERRO\n"));
+        QVERIFY(log.contains(": Gerando Numero Caixa\n"));
+        QVERIFY(e().parar());
+        QCOMPARE(e().status(), QString("Stopped"));
+        QCOMPARE(e().textoBotao(), QString("Start"));
     }
 };
 

@@ -1,8 +1,29 @@
-// The station's error texts and the grid's colour groups.
+// The station's error texts, the grid's colour groups, the received-text slots and the
+// monitor log's daily files.
+#include "ArquivoMonitoragem.h"
 #include "MensagensErro.h"
 #include "TextosRecebidos.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+QStringList linhasDoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void criarVazio(const QString &caminho)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
 
 using namespace MensagensErro;
 
@@ -105,6 +126,97 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, cor);
         QCOMPARE(int(corDaMensagem(mensagem)), cor);
+    }
+
+    // A moved clock: the line after midnight opens the next day's file and the lines before it
+    // are already out in the previous one. The station's name cannot lead outside the folder.
+    void monitoragemPorDia()
+    {
+        QTemporaryDir pasta;
+        ArquivoMonitoragem arquivo({pasta.path(), 30}, "../EST 01", {});
+        const QDateTime tarde(QDate(2026, 3, 9), QTime(23, 59, 59, 900));
+        arquivo.acrescentar("antes da meia-noite", tarde);
+        arquivo.acrescentar("ação às 23:59", tarde);
+        arquivo.acrescentar("depois da meia-noite", tarde.addMSecs(200));
+        const QString ontem = arquivo.caminhoDoDia(QDate(2026, 3, 9));
+        const QString hoje = arquivo.caminhoDoDia(QDate(2026, 3, 10));
+        QCOMPARE(QFileInfo(ontem).fileName(), QString("___EST_01_2026-03-09.log"));
+        QCOMPARE(QFileInfo(ontem).absolutePath(), QDir(pasta.path()).absolutePath());
+        QCOMPARE(linhasDoArquivo(ontem), QStringList({"antes da meia-noite", "ação às 23:59"}));
+        QVERIFY(arquivo.pendente());
+        QVERIFY(!QFile::exists(hoje));
+        arquivo.flush();
+        QCOMPARE(linhasDoArquivo(hoje), QStringList{"depois da meia-noite"});
+        // A second station in the same folder keeps files of its own; a restart appends.
+        ArquivoMonitoragem outra({pasta.path(), 30}, "EST02", {});
+        outra.acrescentar("outra estação", tarde.addMSecs(200));
+        outra.flush();
+        ArquivoMonitoragem reaberto({pasta.path(), 30}, "../EST 01", {});
+        reaberto.acrescentar("reiniciada", tarde.addSecs(60));
+        reaberto.flush();
+        QCOMPARE(linhasDoArquivo(hoje), QStringList({"depois da meia-noite", "reiniciada"}));
+    }
+
+    // Files older than the kept days go when a day's file is opened; other stations' files and
+    // files that are not day logs stay.
+    void monitoragemRemoveAntigos_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("fica");
+        const QDate hoje(2026, 3, 10);
+        const auto nome = [&](const char *estacao, int idade) {
+            return QString("%1_%2.log").arg(estacao, hoje.addDays(-idade).toString("yyyy-MM-dd"));
+        };
+        QTest::newRow("30 dias: de ontem fica") << 30 << nome("EST01", 1) << true;
+        QTest::newRow("30 dias: de 30 dias fica") << 30 << nome("EST01", 30) << true;
+        QTest::newRow("30 dias: de 31 dias sai") << 30 << nome("EST01", 31) << false;
+        QTest::newRow("2 dias: de 3 dias sai") << 2 << nome("EST01", 3) << false;
+        QTest::newRow("outra estação fica") << 2 << nome("EST02", 40) << true;
+        QTest::newRow("estação de nome mais longo fica") << 2 << nome("EST01_A", 40) << true;
+        QTest::newRow("arquivo que não é de dia fica") << 2 << QString("EST01_antigo.log") << true;
+    }
+
+    void monitoragemRemoveAntigos()
+    {
+        QFETCH(int, dias);
+        QFETCH(QString, nome);
+        QFETCH(bool, fica);
+        QTemporaryDir pasta;
+        const QString velho = QDir(pasta.path()).filePath(nome);
+        criarVazio(velho);
+        ArquivoMonitoragem arquivo({pasta.path(), dias}, "EST01", {});
+        arquivo.acrescentar("linha", QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+        arquivo.flush();
+        QCOMPARE(QFile::exists(velho), fica);
+    }
+
+    // A folder that cannot be made: told once however often it fails, nothing raised, the lines
+    // dropped; once the way is clear the next lines are written, and a new failure told again.
+    void monitoragemFalhaAvisadaUmaVez()
+    {
+        QTemporaryDir raiz;
+        const QString bloqueio = QDir(raiz.path()).filePath("bloqueio");
+        criarVazio(bloqueio);
+        QStringList avisos;
+        ArquivoMonitoragem arquivo({bloqueio + "/logs", 30}, "EST01", [&](const QString &t) { avisos << t; });
+        const QDateTime agora(QDate(2026, 3, 10), QTime(8, 0));
+        for (int i = 0; i < 3; ++i) {
+            arquivo.acrescentar("perdida", agora);
+            arquivo.flush();
+        }
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().startsWith("Falha ao gravar o log de monitoragem em " + bloqueio), qPrintable(avisos.first()));
+        QVERIFY(!arquivo.pendente());
+        QVERIFY(QFile::remove(bloqueio));
+        arquivo.acrescentar("gravada", agora);
+        arquivo.flush();
+        QCOMPARE(linhasDoArquivo(arquivo.caminhoDoDia(agora.date())), QStringList{"gravada"});
+        QVERIFY(QDir(bloqueio).removeRecursively());
+        criarVazio(bloqueio);
+        arquivo.acrescentar("outro dia", agora.addDays(1));
+        arquivo.flush();
+        QCOMPARE(avisos.size(), 2);
     }
 };
 

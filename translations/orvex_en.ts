@@ -1,0 +1,357 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pt_BR">
+<context>
+    <name>Advertencia</name>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Warning ::.</translation>
+    </message>
+</context>
+<context>
+    <name>ManipuladorExcecoes</name>
+    <message>
+        <source>Erro desconhecido</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>ModeloMainTable</name>
+    <message>
+        <source>Registro</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Gross weight</translation>
+    </message>
+    <message>
+        <source>Tara</source>
+        <translation>Tare</translation>
+    </message>
+    <message>
+        <source>Peso Liquido</source>
+        <translation>Net weight</translation>
+    </message>
+    <message>
+        <source>Qtd</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>OP</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Box no.</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>Modulo</name>
+    <message>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>The server&apos;s date and time differ too much from this computer&apos;s.</translation>
+    </message>
+</context>
+<context>
+    <name>RotinasPorta</name>
+    <message>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>The configured port &quot;%1&quot; does not exist or is not available.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>Could not open the communication port &quot;</translation>
+    </message>
+    <message>
+        <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
+        <translation>Warning! Scale not found. Check that the scale is switched on and connected to this workstation!</translation>
+    </message>
+    <message>
+        <source>Dispositivo desconhecido.<byte value="xd"/>Entre em contato com o suporte técnico!</source>
+        <translation>Unknown device.<byte value="xd"/>Please call technical support!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>TF_MensagemPadrao</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;Sim</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Não</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal</name>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProducaoAutomatizada</name>
+    <message>
+        <source>Iniciar</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Parado</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Produção Automática</source>
+        <translation>Automated production</translation>
+    </message>
+    <message>
+        <source>Linha de Produção</source>
+        <translation>Production line</translation>
+    </message>
+    <message>
+        <source>Data de Produção</source>
+        <translation>Production date</translation>
+    </message>
+    <message>
+        <source>Estação de Trabalho</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Atualiza Informações</source>
+        <translation>Reload the boxes</translation>
+    </message>
+    <message>
+        <source>Erros</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>Tabela de Erros PLC/ERP</source>
+        <translation>PLC/ERP error table</translation>
+    </message>
+    <message>
+        <source>Legendas:</source>
+        <translation>Legend:</translation>
+    </message>
+    <message>
+        <source>Erros gerais</source>
+        <translation>General errors</translation>
+    </message>
+    <message>
+        <source>Caixa já utilizada</source>
+        <translation>Box already used</translation>
+    </message>
+    <message>
+        <source>- Parar Automação Asuan</source>
+        <translation>- Stop Asuan automation</translation>
+    </message>
+    <message>
+        <source>Monitorar</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Reiniciar Processo Automaticamente</source>
+        <translation>Restart automatically</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Asuan</source>
+        <translation>Automated production - Asuan</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Conexão Balança/Leitor Serial</source>
+        <translation>Automated production - Serial scale/reader</translation>
+    </message>
+    <message>
+        <source>Aguardando iniciar o processo...</source>
+        <translation>Waiting to start...</translation>
+    </message>
+    <message>
+        <source>Aguardando a pesagem...</source>
+        <translation>Waiting for weighing...</translation>
+    </message>
+    <message>
+        <source>Pare a estação (Parar ou F10) antes de fechar a janela.</source>
+        <translation>Stop the station (Stop or F10) before closing the window.</translation>
+    </message>
+</context>
+<context>
+    <name>TGeraEtiquetaTesteira</name>
+    <message>
+        <source>Rastreabilidade Ativada para esta OP!<byte value="xd"/><byte value="xd"/>Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
+        <translation>Traceability is on for this order!<byte value="xd"/><byte value="xd"/>The piece count entered (%1) is more than the %2 still possible from the raw material that went into production!</translation>
+    </message>
+    <message>
+        <source>É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código =&gt; %1</source>
+        <translation>The plant code must be set up in the production line register! Line code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Quantidade inferior à quantidade mínima exigida para cada caixa!<byte value="xd"/>( Mínimo: %1 )</source>
+        <translation>Quantity below the minimum required per box!<byte value="xd"/>( Minimum: %1 )</translation>
+    </message>
+    <message>
+        <source>Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )</source>
+        <translation>Quantity above the maximum allowed per box! ( Maximum: %1 )</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não informada!<byte value="xd"/>É necessário Informar!</source>
+        <translation>No production order given!<byte value="xd"/>Please enter one!</translation>
+    </message>
+    <message>
+        <source>Informe o Lote!</source>
+        <translation>Enter the lot!</translation>
+    </message>
+    <message>
+        <source>Informe o Produto!</source>
+        <translation>Enter the product!</translation>
+    </message>
+    <message>
+        <source>Informe a Quantidade de Peças!</source>
+        <translation>Enter the piece count!</translation>
+    </message>
+    <message>
+        <source>Tara inválida, não pode ser negativa!</source>
+        <translation>Invalid tare: it cannot be negative!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd"/>Peso 0(zerado)!</source>
+        <translation>Invalid weight!<byte value="xd"/>Weight is zero!</translation>
+    </message>
+    <message>
+        <source>Item em Pausa!</source>
+        <translation>Item on hold!</translation>
+    </message>
+    <message>
+        <source>Item já concluído!</source>
+        <translation>Item already finished!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Já existe lançamento de produção manual para este produto %1 e OP %2 !</source>
+        <translation>Not allowed! Manual production is already entered for product %1 and order %2!</translation>
+    </message>
+    <message>
+        <source>Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!</source>
+        <translation>The raw-material return weight is more than the item planned on the order!</translation>
+    </message>
+    <message>
+        <source>Idioma não cadastrado para o produto selecionado!</source>
+        <translation>No language registered for the selected product!</translation>
+    </message>
+    <message>
+        <source>Peso inválido!<byte value="xd"/>Deve estar entre %1 Kg e %2 Kg</source>
+        <translation>Invalid weight!<byte value="xd"/>Must be between %1 kg and %2 kg</translation>
+    </message>
+    <message>
+        <source>Data de Produção(%1) inválida!!<byte value="xd"/>A maior data possível setada nos parâmetros de Materiais (parâmetro &quot;Dias Futuro Estoque&quot;) é %2.<byte value="xd"/>Altere o parâmetro ou modifique a data de produção na Ordem de Produção.</source>
+        <translation>Invalid production date (%1)!<byte value="xd"/>The latest date allowed by the materials settings (setting &quot;Dias Futuro Estoque&quot;) is %2.<byte value="xd"/>Change the setting or the production date on the production order.</translation>
+    </message>
+    <message>
+        <source>Data de Validade(%1) inválida!!</source>
+        <translation>Invalid expiry date (%1)!</translation>
+    </message>
+    <message>
+        <source>Ordem de Produção não Iniciada pelo Controle de Produção!</source>
+        <translation>Production order not started by production control!</translation>
+    </message>
+    <message>
+        <source>Rendimento ativado!!!<byte value="xd"/>Produto %1 não possui &quot;parâmetro de rendimento&quot; cadastrado.<byte value="xd"/>Processo abortado!</source>
+        <translation>Yield control is on!<byte value="xd"/>Product %1 has no &quot;yield setting&quot; registered.<byte value="xd"/>Process cancelled!</translation>
+    </message>
+    <message>
+        <source>Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5</source>
+        <translation>Warning! Not enough left to produce. Received: %1 kg, produced: %2 kg. Receiving order %3 of %4. Trace ID: %5</translation>
+    </message>
+    <message>
+        <source>Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que exista ao menos %1Kg lançados na Entrada da Produção !</source>
+        <translation>Warning! No balance for the stock return. This needs at least %1 kg entered as production input!</translation>
+    </message>
+</context>
+<context>
+    <name>TThreadLeitura</name>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
+        <translation>ERP ready - Waiting for the Aplipack server...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno...</source>
+        <translation>ERP ready - Waiting for a reply...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando...</source>
+        <translation>ERP ready - Waiting...</translation>
+    </message>
+    <message>
+        <source>Executando Processo...</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>Processando Retorno...</source>
+        <translation>Processing the reply...</translation>
+    </message>
+    <message>
+        <source>Lendo Peso...</source>
+        <translation>Reading weight...</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;</source>
+        <translation>Could not open the communication port &quot;</translation>
+    </message>
+    <message>
+        <source>endereço de automação não informado</source>
+        <translation>automation address not set</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.</source>
+        <translation>WARNING! No scales are set up. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
+        <translation>WARNING! This terminal has no serial port set up. Please check.</translation>
+    </message>
+</context>
+</TS>
