@@ -155,6 +155,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnTabelaErros->setText(QStringLiteral("Erros"));
     btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
+    connect(btnTabelaErros, &QToolButton::clicked, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnTabelaErrosClick(); }); });
 
     edtprogresso = new QLineEdit(this);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));

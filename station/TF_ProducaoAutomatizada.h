@@ -38,6 +38,8 @@ public:
 
     void btnInicioClick();
     void btnatualizarClick();
+    // The error-code table in the report preview.
+    void btnTabelaErrosClick();
     void AtualizaBotaoInicio();
     void ControlaProcesso(bool iniciar);
 
@@ -65,7 +67,7 @@ public:
     TQuery Q_Balanca, Q_ListaBalanca, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
         Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica, Q_Layout_Ordem, Q_Layout, Q_LinhaProducao,
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
-        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
+        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva, Q_ListError;
 
     // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);

@@ -28,7 +28,8 @@ QString texto(const QString &arquivo, int primeiraPagina, int ultimaPagina)
         args << QStringLiteral("-f") << QString::number(primeiraPagina);
     if (ultimaPagina > 0)
         args << QStringLiteral("-l") << QString::number(ultimaPagina);
-    return executar(QStringLiteral("pdftotext"), args << arquivo << QStringLiteral("-"));
+    // Ligatures ("ﬁ") come back as their letters.
+    return executar(QStringLiteral("pdftotext"), args << arquivo << QStringLiteral("-")).normalized(QString::NormalizationForm_KC);
 }
 
 int paginas(const QString &arquivo)
@@ -36,6 +37,15 @@ int paginas(const QString &arquivo)
     const QString info = executar(QStringLiteral("pdfinfo"), {arquivo});
     const auto m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int imagens(const QString &arquivo)
+{
+    const QString lista = executar(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivo});
+    if (lista.isEmpty())
+        return -1;
+    // Two header lines, then one line per picture.
+    return int(lista.trimmed().split(QLatin1Char('\n')).size()) - 2;
 }
 
 } // namespace TextoPdf

@@ -9,5 +9,7 @@ namespace TextoPdf {
 QString texto(const QString &arquivo, int primeiraPagina = 0, int ultimaPagina = 0);
 // 0 when the tool fails.
 int paginas(const QString &arquivo);
+// Pictures placed on the pages (pdfimages -list); -1 when the tool fails.
+int imagens(const QString &arquivo);
 
 } // namespace TextoPdf

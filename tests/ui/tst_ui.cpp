@@ -1,6 +1,7 @@
 // The shared dialogs: the numeric edit's keys and range, the base window's Enter and Esc, the
 // error dialog's copy text and the accounting-inconsistency path, and the report preview's
 // paging, page box, zoom and keys.
+#include "AoAbrirModal.h"
 #include "BancoTeste.h"
 #include "Excecao.h"
 #include "Relatorio.h"
@@ -30,30 +31,6 @@
 #include <functional>
 
 namespace {
-
-// Acts on the next modal window from inside its own loop, once it shows.
-class AoAbrirModal {
-public:
-    explicit AoAbrirModal(std::function<void(QWidget *)> acao) : m_acao(std::move(acao))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible())
-                return;
-            m_timer.stop();
-            m_abertas << w->objectName();
-            m_acao(w);
-        });
-        m_timer.start();
-    }
-    const QStringList &abertas() const { return m_abertas; }
-
-private:
-    std::function<void(QWidget *)> m_acao;
-    QTimer m_timer;
-    QStringList m_abertas;
-};
 
 Relatorio relatorioLongo(int linhas)
 {
