@@ -6,7 +6,13 @@
 #include "Excecao.h"
 #include "Relatorio.h"
 #include "TDatabase.h"
+#include "ModeloConsulta.h"
+#include "MontagemPesquisa.h"
 #include "TF_Erro.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 #include "TF_Preview.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "TF_Single_Form5.h"
@@ -16,11 +22,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -359,6 +368,200 @@ private slots:
         QVERIFY(lancou);
         QVERIFY(modal.abertas().isEmpty());
         QCOMPARE(inconsistencias(), 0);
+    }
+
+
+    // ---- Lookup dialogs ----
+
+    // The search line for each operator and case choice; the typed value (quotes and SQL in
+    // it) is bound, never part of the text, and LIKE's wildcards in it match as written.
+    void pesquisaSentenca_data()
+    {
+        QTest::addColumn<QString>("operador");
+        QTest::addColumn<int>("caixa");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("vinculado");
+        using C = MontagemPesquisa::Caixa;
+        const QString hostil = "O'Brien'; drop table x; --";
+        const int id = int(C::Identico), mai = int(C::Maiusculas), mi = int(C::Minusculas);
+        QTest::newRow("Iniciado") << "Iniciado" << id << hostil
+                                  << "WHERE CAST(\"NOME\" AS VARCHAR) LIKE :PESQUISA ESCAPE '\\'" << hostil + "%";
+        QTest::newRow("Finalizado") << "Finalizado" << id << hostil
+                                    << "WHERE CAST(\"NOME\" AS VARCHAR) LIKE :PESQUISA ESCAPE '\\'" << "%" + hostil;
+        QTest::newRow("Contendo") << "Contendo" << id << hostil
+                                  << "WHERE CAST(\"NOME\" AS VARCHAR) LIKE :PESQUISA ESCAPE '\\'" << "%" + hostil + "%";
+        QTest::newRow("Contendo com curingas digitados") << "Contendo" << id << "50%_a\\b"
+                                                         << "WHERE CAST(\"NOME\" AS VARCHAR) LIKE :PESQUISA ESCAPE '\\'"
+                                                         << "%50\\%\\_a\\\\b%";
+        QTest::newRow("=") << "=" << id << hostil << "WHERE \"NOME\" = :PESQUISA" << hostil;
+        QTest::newRow("<") << "<" << id << hostil << "WHERE \"NOME\" < :PESQUISA" << hostil;
+        QTest::newRow("<=") << "<=" << id << hostil << "WHERE \"NOME\" <= :PESQUISA" << hostil;
+        QTest::newRow(">") << ">" << id << hostil << "WHERE \"NOME\" > :PESQUISA" << hostil;
+        QTest::newRow(">=") << ">=" << id << hostil << "WHERE \"NOME\" >= :PESQUISA" << hostil;
+        QTest::newRow("<>") << "<>" << id << hostil << "WHERE \"NOME\" <> :PESQUISA" << hostil;
+        QTest::newRow("Iniciado, maiúsculas") << "Iniciado" << mai << "ção'x"
+                                              << "WHERE Upper(CAST(\"NOME\" AS VARCHAR)) LIKE :PESQUISA ESCAPE '\\'" << "ÇÃO'X%";
+        QTest::newRow("Contendo, minúsculas") << "Contendo" << mi << "ÇÃO'X"
+                                              << "WHERE Lower(CAST(\"NOME\" AS VARCHAR)) LIKE :PESQUISA ESCAPE '\\'" << "%ção'x%";
+        QTest::newRow("=, maiúsculas") << "=" << mai << "abc" << "WHERE Upper(CAST(\"NOME\" AS VARCHAR)) = :PESQUISA" << "ABC";
+        QTest::newRow("<>, minúsculas") << "<>" << mi << "ABC" << "WHERE Lower(CAST(\"NOME\" AS VARCHAR)) <> :PESQUISA" << "abc";
+    }
+
+    void pesquisaSentenca()
+    {
+        QFETCH(QString, operador);
+        QFETCH(int, caixa);
+        QFETCH(QString, digitado);
+        QFETCH(QString, linha);
+        QFETCH(QString, vinculado);
+        const QString chamador = "select id, nome from t";
+        QStringList sql = MontagemPesquisa::montar(chamador, "ID");
+        QCOMPARE(sql, (QStringList{"SELECT * FROM (", chamador, ") PESQUISA", "/* Clausula WHERE */",
+                                   "/* Clausula ORDER BY */", "ORDER BY \"ID\""}));
+        // A first search, then this one: only the latest condition stays.
+        MontagemPesquisa::localizar(sql, "ID", "=", MontagemPesquisa::Caixa::Identico, "1");
+        const QString valor = MontagemPesquisa::localizar(sql, "NOME", operador, MontagemPesquisa::Caixa(caixa), digitado);
+        QCOMPARE(valor, vinculado);
+        QCOMPARE(sql, (QStringList{"SELECT * FROM (", chamador, ") PESQUISA", "/* Clausula WHERE */", linha,
+                                   "/* Clausula ORDER BY */", "ORDER BY \"ID\""}));
+        // A click on a column title keeps the search and replaces the ordering.
+        MontagemPesquisa::ordenar(sql, "NOME");
+        QCOMPARE(sql, (QStringList{"SELECT * FROM (", chamador, ") PESQUISA", "/* Clausula WHERE */", linha,
+                                   "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+        QVERIFY(!sql.join('\n').contains("Brien"));
+    }
+
+    // The dialog on the server: searches, ordering by a column title, OK, Enter, double click
+    // and Cancel; a hostile value finds nothing and harms nothing.
+    void pesquisaNoServidor()
+    {
+        m_banco->admin("create table public.pessoas (id int, nome varchar(40));"
+                       "insert into public.pessoas values (1, 'Ana'), (2, 'Bruno'), (3, 'D''Ávila'), (4, 'ana maria'),"
+                       " (5, '50% off');"
+                       "grant select on public.pessoas to public;");
+        TF_PesquisaGlobal5 dialogo;
+        auto nomes = [&] {
+            QStringList l;
+            for (int i = 0; i < dialogo.modelo()->rowCount(); ++i)
+                l << dialogo.modelo()->texto(i, 1);
+            return l;
+        };
+        QVariant resultado;
+        AoAbrirModal modal([&](QWidget *) {
+            QCOMPARE(dialogo.windowTitle(), QStringLiteral("Pesquisa "));
+            QCOMPARE(dialogo.ComboBox2->currentText(), QStringLiteral("Iniciado"));
+            QCOMPARE(dialogo.ComboBox1->currentText(), QStringLiteral("nome")); // default field 2
+            QCOMPARE(nomes(), (QStringList{"Ana", "Bruno", "D'Ávila", "ana maria", "50% off"}));
+            dialogo.RadioMaiuscula->setChecked(true);
+            dialogo.Word_Search->setText("ana");
+            QTest::keyClick(dialogo.Word_Search, Qt::Key_Return); // Enter in the box searches
+            QCOMPARE(nomes(), (QStringList{"Ana", "ana maria"}));
+            dialogo.RadioIdentico->setChecked(true);
+            dialogo.ComboBox2->setCurrentText("=");
+            dialogo.Word_Search->setText("D'Ávila");
+            dialogo.btnLocalizar->click();
+            QCOMPARE(nomes(), QStringList{"D'Ávila"});
+            dialogo.ComboBox2->setCurrentText("Contendo");
+            dialogo.Word_Search->setText("%");
+            dialogo.btnLocalizar->click();
+            QCOMPARE(nomes(), QStringList{"50% off"});
+            dialogo.Word_Search->setText("x'); drop table public.pessoas; --");
+            dialogo.btnLocalizar->click();
+            QCOMPARE(nomes(), QStringList{});
+            dialogo.Word_Search->clear();
+            dialogo.btnLocalizar->click();
+            dialogo.DBGrid1->horizontalHeader()->sectionClicked(1); // order by nome
+            QCOMPARE(dialogo.Query.SQL.last(), QStringLiteral("ORDER BY \"nome\""));
+            QCOMPARE(nomes().first(), QStringLiteral("50% off"));
+            dialogo.DBGrid1->setCurrentIndex(dialogo.modelo()->index(1, 0));
+            QTest::keyClick(dialogo.DBGrid1, Qt::Key_Return);
+        });
+        QCOMPARE(dialogo.Open("select id, nome from public.pessoas", 1, resultado, "id", true, 1, 2), resultado);
+        QCOMPARE(modal.abertas(), QStringList{"F_PesquisaGlobal5"});
+        QCOMPARE(resultado.toInt(), valor("select id from public.pessoas order by nome limit 1 offset 1").toInt());
+        QVERIFY(!dialogo.Query.Active());
+        QCOMPARE(valor("select count(*) from public.pessoas"), QStringLiteral("5"));
+
+        AoAbrirModal duplo([&](QWidget *) {
+            QCOMPARE(dialogo.pnlPesquisa->isVisible(), false); // word search off
+            const QModelIndex terceira = dialogo.modelo()->index(2, 1);
+            dialogo.DBGrid1->setCurrentIndex(terceira);
+            emit dialogo.DBGrid1->doubleClicked(terceira);
+        });
+        QCOMPARE(dialogo.Open("select id, nome from public.pessoas", 2, resultado, "id", false).toString(), QStringLiteral("D'Ávila"));
+
+        AoAbrirModal cancela([&](QWidget *) { dialogo.btnCancela->click(); });
+        QVERIFY(!dialogo.Open("select id, nome from public.pessoas", 1, resultado).isValid());
+        QVERIFY(!resultado.isValid());
+    }
+
+    // The other two single-row dialogs: "Contendo" first and "&Pesquisar"; every column of the
+    // chosen row.
+    void pesquisaGlobalEGlobal2()
+    {
+        TF_PesquisaGlobal2 dois;
+        QCOMPARE(dois.ComboBox2->itemText(0), QStringLiteral("Contendo"));
+        QCOMPARE(dois.btnLocalizar->text(), QStringLiteral("&Pesquisar"));
+        QVariant resultado;
+        AoAbrirModal modal([&](QWidget *) {
+            dois.Word_Search->setText("runo");
+            dois.btnLocalizar->click();
+            dois.btnOk->click();
+        });
+        QCOMPARE(dois.Open("select id, nome from public.pessoas", 1, resultado, true, 1, 2).toInt(), 2);
+
+        TF_PesquisaGlobal um;
+        um.SQLPesquisa = "select id, nome from public.pessoas order by id desc";
+        um.ResultField = 2;
+        AoAbrirModal ok([&](QWidget *) { um.btnOk->click(); });
+        QVERIFY(um.Open(resultado));
+        QCOMPARE(resultado.toString(), QStringLiteral("50% off"));
+        QCOMPARE(um.Results.value("id").toInt(), 5);
+        QCOMPARE(um.Results.value("nome").toString(), QStringLiteral("50% off"));
+    }
+
+    // The report variant: select all, clear, invert on the rows shown, the active filter from
+    // the statement's ATIVO column, and the values of the checked rows.
+    void pesquisaReport()
+    {
+        TF_PesquisaGlobal5Report dialogo;
+        TF_PesquisaGlobal5Report::Configuracao conf;
+        conf.sql = "select id, nome, case when id in (2, 4) then 'N' else 'S' end ativo from public.pessoas order by id";
+        auto marcar = [&](int linha) {
+            dialogo.modelo()->setData(dialogo.modelo()->index(linha, 0), Qt::Checked, Qt::CheckStateRole);
+        };
+        AoAbrirModal modal([&](QWidget *) {
+            QVERIFY(dialogo.chkAtivos->isVisible());
+            dialogo.chkInativos->setChecked(false); // ids 1, 3, 5 shown
+            QVERIFY(dialogo.DBGrid1->isRowHidden(1));
+            dialogo.b_SelecionarTodos->click();
+            dialogo.chkInativos->setChecked(true);
+            dialogo.b_InverterSelecao->click(); // now 2 and 4
+            marcar(0);                          // and 1
+            dialogo.btnOk->click();
+        });
+        const QVariantList escolhidos = dialogo.Open(conf);
+        QCOMPARE(escolhidos, (QVariantList{1, 2, 4}));
+
+        AoAbrirModal limpa([&](QWidget *) {
+            dialogo.b_SelecionarTodos->click();
+            dialogo.b_DesmarcarTodos->click();
+            marcar(4);
+            dialogo.btnOk->click();
+        });
+        QCOMPARE(dialogo.Open(conf), QVariantList{5});
+
+        conf.sql = "select id, nome from public.pessoas order by id";
+        conf.selecaoMultipla = false;
+        conf.campoResultado = 2;
+        AoAbrirModal unica([&](QWidget *) {
+            QVERIFY(!dialogo.chkAtivos->isVisible());
+            QVERIFY(dialogo.DBGrid1->isColumnHidden(0));
+            dialogo.DBGrid1->setCurrentIndex(dialogo.modelo()->index(1, 1));
+            dialogo.btnOk->click();
+        });
+        QCOMPARE(dialogo.Open(conf), QVariantList{"Bruno"});
     }
 
     // ---- TF_Preview ----
