@@ -92,7 +92,7 @@ void DialogDriver::imprimirTabela(QWidget *preview)
 {
     // Laid out once the status shows the pages.
     auto *status = preview->findChild<QLabel *>(QStringLiteral("L_Status"));
-    if (!status || !status->text().startsWith(QLatin1String("Página")))
+    if (!status || !status->text().startsWith(QStringLiteral("Página")))
         return;
     m_tabelaImpressa = true;
     std::printf("orvex-host: error-code table: %s\n", qPrintable(status->text()));

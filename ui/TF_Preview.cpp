@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -53,7 +54,7 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
                             Desenhos::icone(Desenhos::Figura::Sair));
     B_Imprime = adicionarBotao(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                QStringLiteral("Imprimir o relatório"), Desenhos::icone(Desenhos::Figura::Imprimir));
-    B_Imprime->setFixedWidth(80);
+    B_Imprime->setFixedWidth(95);
 
     auto *paginacao = new QGroupBox(QStringLiteral("Paginação"), ToolBar1);
     SpeedButton3 = botaoPagina(paginacao, "SpeedButton3", QStringLiteral("Primeira página"), Desenhos::Figura::Primeira);
@@ -72,6 +73,7 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
                        static_cast<QWidget *>(NumEdit1), static_cast<QWidget *>(SpeedButton5),
                        static_cast<QWidget *>(SpeedButton6)})
         linhaPaginas->addWidget(w);
+    paginacao->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     ToolBar1->addWidget(paginacao);
 
     auto *grupoZoom = new QGroupBox(QStringLiteral("Zoom"), ToolBar1);
@@ -80,6 +82,7 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
     AdrockComboBox1->addItems(opcoesZoom());
     (new QHBoxLayout(grupoZoom))->addWidget(AdrockComboBox1);
     grupoZoom->layout()->setContentsMargins(4, 0, 4, 0);
+    grupoZoom->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     ToolBar1->addWidget(grupoZoom);
 
     ppViewer1 = new VisualizadorRelatorio(this);
@@ -126,6 +129,10 @@ QAction *TF_Preview::acao(const QString &nome, const QString &texto, const QKeyS
 void TF_Preview::Execute(Relatorio &relatorio)
 {
     ppViewer1->setRelatorio(&relatorio);
+    // The size it comes back to from maximised, and the one a platform without a window
+    // manager keeps.
+    if (const QScreen *tela = screen())
+        resize(tela->availableGeometry().size() * 0.9);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     ppViewer1->setRelatorio(nullptr);
