@@ -61,9 +61,12 @@ QString imprimir(Relatorio &relatorio)
         gravarPdf(relatorio, pdf);
         return pdf;
     }
-    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+    // A line's default printer is often its label printer: reports may name their own.
+    const QString nome = ConfiguracaoLocal::valor(QStringLiteral("relatorios/impressora")).toString().trimmed();
+    const QPrinterInfo padrao = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
     if (padrao.isNull())
-        throw Excecao(kSemImpressora);
+        throw Excecao(nome.isEmpty() ? kSemImpressora
+                                     : QStringLiteral("A impressora de relatórios \"%1\" não foi encontrada.").arg(nome));
     QPrinter impressora(padrao, QPrinter::HighResolution);
     impressora.setDocName(relatorio.titulo);
     impressora.setFullPage(true);

@@ -1,6 +1,6 @@
 #pragma once
-// Where a report goes: a PDF file, or the "printer". The printer is the workstation's default
-// CUPS printer, or a PDF file when the setting "relatorios/impressora_pdf" or the environment
+// Where a report goes: a PDF file, or the "printer". The printer is the CUPS printer named by
+// the setting "relatorios/impressora", else the workstation's default one, or a PDF file when the setting "relatorios/impressora_pdf" or the environment
 // variable ORVEX_IMPRESSORA_PDF names one (demos and tests); with neither the operator gets a
 // clear message instead of a wait.
 #include <QString>

@@ -37,6 +37,12 @@ class TstReports : public QObject {
     QTemporaryDir m_pasta;
 
     QString arquivo(const QString &nome) const { return m_pasta.filePath(nome); }
+    void escreverIni(const QString &texto)
+    {
+        QFile ini(m_pasta.filePath("station.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(texto.toUtf8());
+    }
 
 private slots:
     void initTestCase()
@@ -174,6 +180,21 @@ private slots:
         QCOMPARE(SaidaRelatorio::imprimir(r), QStringLiteral("impressora orvex-raw"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arquivoFila).size() > 0, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(TextoPdf::texto(arquivoFila).contains(QStringLiteral("COD_0002")), 20000);
+
+        // A printer named for reports instead of the default one; an unknown name is said.
+        const QString outraFila = saida + QStringLiteral("/zebra-generic.prn");
+        QFile::remove(outraFila);
+        escreverIni("[relatorios]\nimpressora=zebra-generic\n");
+        QCOMPARE(SaidaRelatorio::imprimir(r), QStringLiteral("impressora zebra-generic"));
+        QTRY_VERIFY_WITH_TIMEOUT(TextoPdf::texto(outraFila).contains(QStringLiteral("COD_0001")), 20000);
+        escreverIni("[relatorios]\nimpressora=nao-existe\n");
+        try {
+            SaidaRelatorio::imprimir(r);
+            QFAIL("imprimiu numa impressora inexistente");
+        } catch (const Excecao &e) {
+            QVERIFY2(e.mensagem().contains(QStringLiteral("\"nao-existe\" não foi encontrada")), qPrintable(e.mensagem()));
+        }
+        escreverIni(QString());
     }
 };
 
