@@ -13,7 +13,7 @@ class TF_Global_Form5 : public QDialog {
 public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
 
-    // A tool-bar button with its hint; the picture is drawn from `desenho` (see Desenhos.h).
+    // A tool-bar button (70 x 26) with its hint and picture.
     QToolButton *adicionarBotao(const QString &nome, const QString &texto, const QString &dica, const QIcon &icone);
     // Where a derived window puts its controls.
     QVBoxLayout *Conteudo() const { return m_conteudo; }

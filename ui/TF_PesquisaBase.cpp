@@ -85,6 +85,8 @@ TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operado
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setWordWrap(false);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     btnOk = botao(this, "btnOk", QStringLiteral("&OK"), Desenhos::Figura::Ok);
@@ -173,6 +175,7 @@ void TF_PesquisaBase::reabrir()
     Query.Close();
     Query.Open();
     m_modelo->carregar(Query);
+    DBGrid1->resizeColumnsToContents();
     if (m_modelo->rowCount() > 0)
         DBGrid1->selectRow(0);
     aposReabrir();

@@ -45,6 +45,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->setModel(m_modelo);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1->setWordWrap(false);
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     Conteudo()->addWidget(cxGrid1, 1);
@@ -71,6 +72,7 @@ int TF_ProcessarContabilizacaoInconsistencia::reabrir()
     Q_Inconsistencia.Close();
     Q_Inconsistencia.Open();
     m_modelo->carregar(Q_Inconsistencia, kCamposGrade, kTitulosGrade);
+    cxGrid1->resizeColumnsToContents();
     const int total = m_modelo->rowCount();
     lblTotal->setText(QStringLiteral("Total:") + FormatoLocal::atual().FormatFloat(QStringLiteral("#,##0"), total));
     return total;

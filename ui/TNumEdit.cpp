@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -18,10 +17,9 @@ constexpr char16_t kCopiar = 0x03, kColar = 0x16, kRecortar = 0x18, kRetrocesso 
 
 QString fixo(double valor, int decimais, QChar separador)
 {
-    QString t = QString::number(valor, 'f', decimais);
-    if (t.startsWith(QLatin1Char('-')) && t.mid(1).remove(QRegularExpression(QStringLiteral("[0.]"))).isEmpty())
-        t.remove(0, 1); // no "-0,00"
-    return t.replace(QLatin1Char('.'), separador);
+    if (std::abs(valor) < 0.5 * std::pow(10.0, -decimais))
+        valor = 0; // no "-0,00"
+    return QString::number(valor, 'f', decimais).replace(QLatin1Char('.'), separador);
 }
 
 } // namespace
