@@ -4,6 +4,8 @@
 #include "AoAbrirModal.h"
 #include "BancoTeste.h"
 #include "Excecao.h"
+#include "ManipuladorExcecoes.h"
+#include "SaidaRelatorio.h"
 #include "Relatorio.h"
 #include "TDatabase.h"
 #include "ModeloConsulta.h"
@@ -76,6 +78,9 @@ private slots:
     {
         QVERIFY(m_pasta.isValid());
         qputenv("ORVEX_STATION_INI", QFile::encodeName(m_pasta.filePath("station.ini")));
+        // No print service answers here: "printing" has no printer.
+        qputenv("CUPS_SERVER", QFile::encodeName(m_pasta.filePath("sem-servico.sock")));
+        qunsetenv("ORVEX_IMPRESSORA_PDF");
         m_banco = std::make_unique<BancoTeste>(QStringLiteral("ui"));
         m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
         m_db->Adopt(m_banco->novaSessao());
@@ -674,6 +679,33 @@ private slots:
         QCOMPARE(v->paginaAtual(), r.paginas());
         QTest::keyClick(caixa, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(v->paginaAtual(), 1);
+    }
+
+    // Printing from the preview without a printer: the operator is told, nothing waits.
+    void previewImprimeSemImpressora()
+    {
+        QStringList tratadas;
+        ManipuladorExcecoes::instalar([&](const QString &m) { tratadas << m; });
+        Relatorio r = relatorioLongo(3);
+        TF_Preview preview;
+        preview.ppViewer1->setRelatorio(&r);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QTRY_VERIFY(preview.Executed);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        ManipuladorExcecoes::instalar(nullptr);
+        QCOMPARE(tratadas, QStringList{SaidaRelatorio::kSemImpressora});
+        QCOMPARE(preview.L_Status->text(), QStringLiteral("Impressão não realizada"));
+    }
+
+    // A failure inside the handler of last resort (the accounting path's report) is logged,
+    // never thrown into the event loop.
+    void manipuladorQueFalhaRegistra()
+    {
+        ManipuladorExcecoes::instalar([](const QString &) { throw Excecao(QStringLiteral("relatório falhou")); });
+        QTest::ignoreMessage(QtCriticalMsg, "Falha ao tratar a exceção \"CTB_ONLINE\": relatório falhou");
+        ManipuladorExcecoes::executarProtegido([] { throw Excecao(QStringLiteral("CTB_ONLINE")); });
+        ManipuladorExcecoes::instalar(nullptr);
     }
 
     // Execute shows the preview modally; Esc closes it and the report is detached.
