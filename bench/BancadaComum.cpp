@@ -163,3 +163,41 @@ long long Contadores::manutencoesAutomaticas()
     PQfinish(c);
     return v;
 }
+
+bool Contadores::comandosDisponiveis()
+{
+    PGresult *r = PQexec(m_c, "create extension if not exists pg_stat_statements");
+    const bool criada = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!criada)
+        return false;
+    r = PQexec(m_c, "select 1 from pg_stat_statements limit 1");
+    const bool carregada = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    return carregada;
+}
+
+void Contadores::zerarComandos()
+{
+    executar(m_c, "select pg_stat_statements_reset(0, (select oid from pg_database where datname = '" + m_banco +
+                      "'), 0)");
+}
+
+Contadores::Comandos Contadores::comandos()
+{
+    const std::string onde = " from pg_stat_statements where dbid = (select oid from pg_database where datname = '" +
+                             m_banco + "')";
+    Comandos c;
+    c.chamadas = numero(m_c, "select coalesce(sum(calls), 0)::bigint" + onde);
+    // Microseconds as a whole number, so the shared numeric reader serves.
+    c.ms = double(numero(m_c, "select coalesce(round(sum(total_exec_time) * 1000), 0)::bigint" + onde)) / 1000.0;
+    return c;
+}
+
+std::string Contadores::configuracao(const std::string &nome)
+{
+    PGresult *r = PQexec(m_c, ("show " + nome).c_str());
+    std::string valor = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : "?";
+    PQclear(r);
+    return valor;
+}

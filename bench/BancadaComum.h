@@ -54,6 +54,19 @@ public:
     // so a count polluted by them can be recognised.
     long long manutencoesAutomaticas();
 
+    // Top-level statements the database ran (each one a round trip) and their server time,
+    // from the cluster's statement statistics; available only when the cluster loads them
+    // (scripts/db.sh does). zerarComandos starts the count again.
+    struct Comandos {
+        long long chamadas = 0;
+        double ms = 0;
+    };
+    bool comandosDisponiveis();
+    void zerarComandos();
+    Comandos comandos();
+    // A server setting, as SHOW gives it.
+    std::string configuracao(const std::string &nome);
+
 private:
     std::string m_banco;
     PGconn *m_c;

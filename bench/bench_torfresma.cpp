@@ -2,6 +2,11 @@
 // running the station on line 10, the printer simulator taking every box label, and this
 // program playing the conveyor controller over loopback, one box at a time. Needs only the
 // PG* environment of the project's cluster.
+//   --dia N      N boxes already on record for the line and the day before the run
+//   --caixas N   readings in the run (default 2000)
+//   --soak       100,000 readings, printing the station's resident memory every 10,000
+// scripts/bench.sh runs it at two day sizes on a cluster with durable commits.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -27,8 +32,14 @@
 
 namespace {
 
-constexpr int kLeituras = 2000;
 constexpr int kAquecimento = 20;
+constexpr int kIntervaloMemoria = 10000;
+
+struct Opcoes {
+    int leituras = 2000;
+    int dia = 0;
+    bool soak = false;
+};
 constexpr qint64 kPrimeiraPreEtiqueta = 100001;
 constexpr qint64 kPrimeiraPreEtiquetaAquecimento = 99001;
 constexpr int kLinha = 10;
@@ -49,13 +60,13 @@ quint16 portaLivre()
     return s.serverPort();
 }
 
-void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpressora)
+void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpressora, int leituras)
 {
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
     try {
         aplicarEsquemaEDemo(c, ORVEX_SOURCE_DIR "/erp");
         inserirPreEtiquetas(c, kPrimeiraPreEtiquetaAquecimento, kAquecimento, kLinha);
-        inserirPreEtiquetas(c, kPrimeiraPreEtiqueta, kLeituras, kLinha);
+        inserirPreEtiquetas(c, kPrimeiraPreEtiqueta, leituras, kLinha);
         // The demo order item would close after about 60 boxes and every later box would fail.
         executar(c, "update orvex_pcp.item_tabela_pcp set quantidade_produzir = 1e9 where id_item_tabela_pcp = 200");
         executar(c, "update orvex_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
@@ -71,6 +82,51 @@ void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpres
         throw;
     }
     PQfinish(c);
+}
+
+// A day that already has n boxes of the line on record: copies of the newest box and its log
+// row (the warm-up's), with ids from the same sequences, so they sit where the day's earlier
+// boxes would; then fresh statistics, as a day's autovacuum would have left them.
+void preencherDia(const BancoPrivado &banco, int n)
+{
+    PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
+    try {
+        const std::string quantas = std::to_string(n);
+        executar(c, "insert into orvex_pcp.lote_entrada"
+                    " select (json_populate_record(le, json_build_object("
+                    "   'id_lote_entrada', nextval('orvex_pcp.sq_lote_entrada')))).*"
+                    "  from orvex_pcp.lote_entrada le, generate_series(1, " + quantas + ")"
+                    " where le.id_lote_entrada = (select max(id_lote_entrada) from orvex_pcp.lote_entrada"
+                    "                              where producao = 1)");
+        executar(c, "insert into orvex_pcp.producao_automatica"
+                    " select (json_populate_record(pa, json_build_object("
+                    "   'id_producao_automatica', nextval('orvex_pcp.sq_producao_automatica')))).*"
+                    "  from orvex_pcp.producao_automatica pa, generate_series(1, " + quantas + ")"
+                    " where pa.id_producao_automatica = (select max(id_producao_automatica)"
+                    "                                      from orvex_pcp.producao_automatica"
+                    "                                     where id_lote_entrada is not null)");
+        executar(c, "vacuum analyze orvex_pcp.lote_entrada");
+        executar(c, "vacuum analyze orvex_pcp.producao_automatica");
+        if (numero(c, "select count(*) from orvex_pcp.producao_automatica"
+                      " where cast(data_criacao as date) = current_date and id_linha_producao = " +
+                          std::to_string(kLinha)) < n)
+            falhar("the day was not filled");
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    PQfinish(c);
+}
+
+double rssMegabytes(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 class Controlador {
@@ -279,8 +335,9 @@ QByteArray finalDoLog(const QString &caminho)
     return tudo.right(2000);
 }
 
-int executarBench()
+int executarBench(const Opcoes &opcoes)
 {
+    const int kLeituras = opcoes.leituras;
     QString host;
     if (!ambientePronto("bench_torfresma", &host))
         return 2;
@@ -307,7 +364,7 @@ int executarBench()
 
     BancoPrivado banco("bench_torfresma_" + std::to_string(getpid()));
     const quint16 porta = portaLivre();
-    prepararBanco(banco, porta, portaImpressora);
+    prepararBanco(banco, porta, portaImpressora, kLeituras);
     Contadores contadores(banco.nome());
     const long long manutencaoAntes = contadores.manutencoesAutomaticas();
 
@@ -337,11 +394,15 @@ int executarBench()
                finalDoLog(log).toStdString());
 
     QByteArray erro;
-    for (int i = 0; i < kAquecimento; ++i)
+    for (int i = 0; i < kAquecimento; ++i) {
+        // Half the warm-up gives the day's template box, the other half runs on the filled day.
+        if (i == kAquecimento / 2 && opcoes.dia > 0)
+            preencherDia(banco, opcoes.dia);
         if (!controlador.semSobras(&erro) ||
             !controlador.enviar(Controlador::leitura(kPrimeiraPreEtiquetaAquecimento + i, 15000 + i * 10), &erro))
             falhar("warm-up reading " + std::to_string(i + 1) + " failed: " + erro.toStdString() +
                    "; the station's output:\n" + finalDoLog(log).toStdString());
+    }
     if (!controlador.semSobras(&erro, kSilencioErroMs))
         falhar("the last warm-up reading failed: " + erro.toStdString() + "; the station's output:\n" +
                finalDoLog(log).toStdString());
@@ -356,6 +417,9 @@ int executarBench()
     const double cpuPct = (cpuDepois - cpuAntes) / segundosOciosos * 100.0;
     QThread::msleep(kEsperaContadoresMs - kJanelaOciosaMs);
     const long long transacoesAntes = contadores.transacoes();
+    const bool comandosDisponiveis = contadores.comandosDisponiveis();
+    if (comandosDisponiveis)
+        contadores.zerarComandos();
     const qint64 inicioDoLog = QFileInfo(log).size();
     const int rotulosAntes = rotulosGuardados(rotulos, QStringLiteral("rotulo_*.zpl"));
     const int parciaisAntes = rotulosGuardados(rotulos, QStringLiteral("rotulo_*.parcial"));
@@ -391,6 +455,11 @@ int executarBench()
             latenciasMs.push_back(double(total.nsecsElapsed() - inicio) / 1e6);
         else
             anotarFalha();
+        if (opcoes.soak && (i + 1) % kIntervaloMemoria == 0) {
+            std::printf("soak: %6d boxes  station RSS %.1f MB  (%.0f s)\n", i + 1, rssMegabytes(estacao.processId()),
+                        double(total.nsecsElapsed()) / 1e9);
+            std::fflush(stdout);
+        }
     }
     const double segundos = double(total.nsecsElapsed()) / 1e9;
     const double cpuCorrida = cpuSegundos(estacao.processId()) - cpuAntesCorrida;
@@ -412,6 +481,8 @@ int executarBench()
     const double mediaFim = media(latenciasMs.size() - bloco, latenciasMs.size());
 
     QThread::msleep(kEsperaContadoresMs);
+    // Before the raw round trips below, which run in the same database.
+    const Contadores::Comandos comandos = comandosDisponiveis ? contadores.comandos() : Contadores::Comandos{};
     const long long transacoesDepois = contadores.transacoes();
     const long long manutencaoDepois = contadores.manutencoesAutomaticas();
     const double bruto = ida_e_voltaBruta(banco.conninfoEstacao(), kLeituras);
@@ -428,14 +499,23 @@ int executarBench()
     std::sort(latenciasMs.begin(), latenciasMs.end());
     const int caixas = kLeituras - falhas;
     const double caixasPorSegundo = caixas / segundos;
-    const double idasPorCaixa = caixas > 0 ? double(transacoesDepois - transacoesAntes) / caixas : 0;
+    const double transacoesPorCaixa = caixas > 0 ? double(transacoesDepois - transacoesAntes) / caixas : 0;
+    const double idasPorCaixa = caixas > 0 ? double(comandos.chamadas) / caixas : 0;
+    const double servidorUsPorCaixa = caixas > 0 ? comandos.ms * 1e3 / caixas : 0;
     const double usPorCaixa = caixas > 0 ? segundos * 1e6 / caixas : 0;
+    const double piso = servidorUsPorCaixa + idasPorCaixa * bruto;
+    const std::string fsync = contadores.configuracao("fsync");
+    const std::string syncCommit = contadores.configuracao("synchronous_commit");
+    const bool duravel = fsync == "on" && syncCommit != "off";
 
     std::printf("Torfresma path: %d readings one after another over loopback, station on line %d,\n"
                 "database %s (private copy of the demo), after %d warm-up readings;\n"
                 "each box's label goes to the printer simulator (orvex-sim-impressora on 127.0.0.1:%u),\n"
                 "the station's monitor log to a file.\n",
                 kLeituras, kLinha, banco.nome().c_str(), kAquecimento, unsigned(portaImpressora));
+    std::printf("boxes of the line and day on record before the run: %d\n", opcoes.dia);
+    std::printf("commits:                           %s  (fsync %s, synchronous_commit %s)\n",
+                duravel ? "durable" : "NOT durable", fsync.c_str(), syncCommit.c_str());
     std::printf("readings answered exactly 200 OK:  %d  (boxes)\n", caixas);
     std::printf("readings failed:                   %d%s%s\n", falhas, falhas ? "  first: " : "",
                 falhas ? primeiraFalha.constData() : "");
@@ -444,7 +524,8 @@ int executarBench()
     std::printf("labels the printer simulator kept: %d  (plus %d incomplete; boxes: %d)\n", rotulosCorrida,
                 parciaisCorrida, caixas);
     std::printf("reading-to-reply latency p50:      %.3f ms\n", percentil(latenciasMs, 0.50));
-    std::printf("reading-to-reply latency p99:      %.3f ms\n", percentil(latenciasMs, 0.99));
+    std::printf("reading-to-reply latency p99:      %.3f ms  (goal <= 15 ms at 100,000 boxes of the day, durable)\n",
+                percentil(latenciasMs, 0.99));
     std::printf("reading-to-reply latency max:      %.3f ms\n", latenciasMs.empty() ? 0.0 : latenciasMs.back());
     std::printf("mean latency, first/last %zu boxes: %.3f / %.3f ms\n", bloco, mediaInicio, mediaFim);
     std::printf("label step p50:                    %.0f ms  (\"Entrando\" to \"Saiu da Rotina Impressão\" in the\n"
@@ -453,20 +534,29 @@ int executarBench()
     std::printf("label step p99:                    %.0f ms\n", percentil(etapas.impressaoMs, 0.99));
     std::printf("label share of the time per box:   %.1f %%  (mean label step %.3f ms / mean reading-to-reply %.3f ms)\n",
                 mediaLatencia > 0 ? mediaImpressao / mediaLatencia * 100.0 : 0.0, mediaImpressao, mediaLatencia);
-    std::printf("boxes per second:                  %.1f\n", caixasPorSegundo);
+    std::printf("boxes per second:                  %.1f  (goal >= 150 at 100,000 boxes of the day, durable)\n",
+                caixasPorSegundo);
     std::printf("time per box (wall / boxes):       %.1f us\n", usPorCaixa);
-    std::printf("database round trips per box:      %.2f  (transactions committed + rolled back in the\n"
-                "                                   benchmark database: each autocommit statement counts one,\n"
-                "                                   the label thread's as well)\n",
-                idasPorCaixa);
-    std::printf("  counted over the run:            %lld  (the counting session sits in another database: 0 of its own)\n",
-                transacoesDepois - transacoesAntes);
+    if (comandosDisponiveis) {
+        std::printf("database round trips per box:      %.2f  (top-level statements the server ran for the run's\n"
+                    "                                   database, pg_stat_statements: the station's and its label\n"
+                    "                                   thread's, transaction control included)\n",
+                    idasPorCaixa);
+        std::printf("server time per box:               %.1f us  (their execution time on the server)\n",
+                    servidorUsPorCaixa);
+    } else {
+        std::printf("database round trips per box:      n/a  (the cluster does not load pg_stat_statements;\n"
+                    "                                   scripts/db.sh starts it so)\n");
+    }
+    std::printf("transactions per box:              %.2f  (committed + rolled back, pg_stat_database)\n",
+                transacoesPorCaixa);
     std::printf("  autovacuum/autoanalyze runs:     %lld  (in the benchmark database between set-up and the final count)\n",
                 manutencaoDepois - manutencaoAntes);
     std::printf("raw round trip, prepared select 1: %.1f us  (plain libpq, same database and socket, %d calls)\n",
                 bruto, kLeituras);
-    std::printf("time per box / (trips x raw trip): %.2f  (1.00 would be the database floor)\n",
-                idasPorCaixa > 0 ? usPorCaixa / (idasPorCaixa * bruto) : 0.0);
+    if (comandosDisponiveis)
+        std::printf("time per box / (server time + trips x raw trip): %.2f  (goal <= 2; 1.00 would be the database floor)\n",
+                    piso > 0 ? usPorCaixa / piso : 0.0);
     std::printf("station CPU during the run:        %.2f ms per box  (%.0f %% of one core)\n",
                 caixas > 0 ? cpuCorrida * 1e3 / caixas : 0.0, cpuCorrida / segundos * 100.0);
     std::printf("station CPU while idle:            %.2f %% of one core  (utime+stime over %.1f s waiting for a reading)\n",
@@ -480,8 +570,30 @@ int executarBench()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser linha;
+    linha.setApplicationDescription(QStringLiteral("The Torfresma path from reading to reply, measured."));
+    linha.addHelpOption();
+    const QCommandLineOption dia(QStringLiteral("dia"), QStringLiteral("Boxes of the line and day on record before the run."),
+                                 QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption caixas(QStringLiteral("caixas"), QStringLiteral("Readings in the run."), QStringLiteral("N"),
+                                    QStringLiteral("2000"));
+    const QCommandLineOption soak(QStringLiteral("soak"),
+                                  QStringLiteral("100,000 readings, printing the station's memory every 10,000."));
+    linha.addOptions({dia, caixas, soak});
+    linha.process(app);
+    Opcoes opcoes;
+    bool ok1 = false, ok2 = false;
+    opcoes.dia = linha.value(dia).toInt(&ok1);
+    opcoes.leituras = linha.value(caixas).toInt(&ok2);
+    opcoes.soak = linha.isSet(soak);
+    if (opcoes.soak && !linha.isSet(caixas))
+        opcoes.leituras = 100000;
+    if (!ok1 || !ok2 || opcoes.dia < 0 || opcoes.leituras < 1) {
+        std::fprintf(stderr, "bench_torfresma: --dia and --caixas take whole numbers (--caixas at least 1)\n");
+        return 2;
+    }
     try {
-        return executarBench();
+        return executarBench(opcoes);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_torfresma: %s\n", e.what());
         return 1;

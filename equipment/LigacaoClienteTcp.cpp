@@ -92,6 +92,8 @@ void LigacaoClienteTcp::escrever(const QByteArray &dados)
 void LigacaoClienteTcp::aoMudarEstado(QAbstractSocket::SocketState estado)
 {
     m_conectada.store(estado == QAbstractSocket::ConnectedState);
+    if (estado == QAbstractSocket::ConnectedState)
+        emit conectado();
 }
 
 void LigacaoClienteTcp::aoErro(QAbstractSocket::SocketError codigo)

@@ -31,6 +31,10 @@ public:
     QString host() const { return m_configuracao.host; }
     quint16 porta() const { return m_configuracao.porta; }
 
+signals:
+    // The connection is up (each time it comes up).
+    void conectado();
+
 private:
     void aoErro(QAbstractSocket::SocketError codigo);
     void aoMudarEstado(QAbstractSocket::SocketState estado);

@@ -1,18 +1,13 @@
 #include "RotinasPorta.h"
 
-#include "Advertencia.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
-#include "TQuery.h"
 #include "TextoAnsi.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QSettings>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -22,21 +17,6 @@ constexpr int kTentativasLeitura = 31;
 constexpr int kEsperaLeituraMs = 4;
 constexpr qint64 kMaximoLeitura = 1024;
 constexpr int kUltimaPortaProcurada = 20;
-
-QString avisoPortaIndisponivel(const QString &porta)
-{
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta
-         + QStringLiteral("\" não existe ou está indisponível.");
-}
-
-// Lets sockets and timers of the window run during the wait, but not the operator's clicks,
-// which could start a second set-up inside this one.
-void aguardar(int ms)
-{
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 template <std::size_t N>
 std::optional<qint32> daTabela(const std::array<qint32, N> &tabela, qint32 valor)
@@ -71,31 +51,30 @@ QString textoFluxo(ConfiguracaoLigacao::Fluxo f)
     return QString::fromLatin1(nomes[static_cast<int>(f)]);
 }
 
-bool abrirPortaBalanca(LigacaoPortaSerial *porta, const TParametrizacaoPeriferico &p)
+ResultadoConexao abrirPortaBalanca(LigacaoPortaSerial *porta, const TParametrizacaoPeriferico &p)
 {
     porta->definirConfiguracao(ConfiguracaoBalanca(porta->configuracao(), p));
     if (p.PortaComunicacao.isEmpty())
-        return false;
-    if (!PortaSerialExiste(p.PortaComunicacao)) {
-        Advertencia::mostrar(avisoPortaIndisponivel(p.PortaComunicacao));
-        return false;
-    }
+        return {};
+    if (!PortaSerialExiste(p.PortaComunicacao))
+        return {false, AvisoPortaIndisponivel(p.PortaComunicacao)};
     if (!porta->abrir(nullptr))
-        return false;
+        return {};
     porta->limparBuffers();
-    return true;
+    return {true, QString()};
 }
 
-void conectarClienteBalanca(LigacaoClienteTcp *cliente, const TParametrizacaoPeriferico &p)
+// The socket is aborted at once, so the new connection needs no pause after the old one.
+ResultadoConexao conectarClienteBalanca(LigacaoClienteTcp *cliente, const TParametrizacaoPeriferico &p)
 {
     cliente->fechar();
-    aguardar(250);
     const quint16 porta = p.balancaIpPorta > 0 ? quint16(p.balancaIpPorta) : 0;
     cliente->definirDestino(p.balancaIP, porta);
     QString erro;
-    if (!cliente->abrir(&erro))
-        Advertencia::mostrar(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP
-                             + QLatin1Char(':') + QString::number(p.balancaIpPorta) + QLatin1Char('\r') + erro);
+    if (cliente->abrir(&erro))
+        return {};
+    return {false, QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP + QLatin1Char(':')
+                       + QString::number(p.balancaIpPorta) + QLatin1Char('\r') + erro};
 }
 
 } // namespace
@@ -235,6 +214,12 @@ void DesconectarPeriferico(LigacaoEquipamento *ligacao)
     }
 }
 
+QString AvisoPortaIndisponivel(const QString &porta)
+{
+    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta
+         + QStringLiteral("\" não existe ou está indisponível.");
+}
+
 bool PortaSerialExiste(const QString &nome)
 {
     LigacaoPortaSerial sonda;
@@ -260,79 +245,49 @@ QString LerPortaSerial(LigacaoPortaSerial *porta, const QString &nome)
     return QString();
 }
 
-void DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta)
+DeteccaoBalanca DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta)
 {
     if (p.detectar_porta_serial != 1 || !porta)
-        return;
+        return {};
     if (!LerPortaSerial(porta, porta->nomePorta()).isEmpty())
-        return;
+        return {};
     for (int n = 1; n <= kUltimaPortaProcurada; ++n) {
         const QString nome = QStringLiteral("COM") + QString::number(n);
         if (LerPortaSerial(porta, nome).isEmpty())
             continue;
-        if (nome != p.PortaComunicacao)
-            AtualizarPortaBalanca(p, nome);
-        return;
+        return {nome != p.PortaComunicacao ? nome : QString(), QString()};
     }
-    Advertencia::mostrar(QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
-                                        "conectada na Estação de Trabalho!!"));
+    return {QString(), QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                                      "conectada na Estação de Trabalho!!")};
 }
 
-void AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta)
-{
-    if (porta.trimmed().isEmpty())
-        return;
-    TQuery q;
-    q.SQL << QStringLiteral("select orvex_pcp.pkg_parametro_balanca_item_setar_porta_serial_balanca(")
-          << QStringLiteral("         :p_id_parametro_balanca_item, :p_porta) from dual");
-    q.ParamByName(QStringLiteral("p_id_parametro_balanca_item")).AsFloat(p.id_parametro_balanca_item.toDouble());
-    q.ParamByName(QStringLiteral("p_porta")).AsString(porta);
-    q.Open();
-}
-
-bool AguardarConexaoSocket(LigacaoClienteTcp *cliente)
-{
-    aguardar(300);
-    QCoreApplication::processEvents();
-    aguardar(300);
-    QCoreApplication::processEvents();
-    if (cliente->conectada())
-        return true;
-    Advertencia::mostrar(avisoPortaIndisponivel(cliente->host() + QLatin1Char(':') + QString::number(cliente->porta())));
-    return false;
-}
-
-bool ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p)
+ResultadoConexao ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p)
 {
     PastaTemporaria();
     DesconectarPeriferico(ligacao);
     if (auto *porta = qobject_cast<LigacaoPortaSerial *>(ligacao))
         return abrirPortaBalanca(porta, p);
-    if (auto *cliente = qobject_cast<LigacaoClienteTcp *>(ligacao)) {
-        conectarClienteBalanca(cliente, p);
-        return false;
-    }
-    Advertencia::mostrar(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
-    return false;
+    if (auto *cliente = qobject_cast<LigacaoClienteTcp *>(ligacao))
+        return conectarClienteBalanca(cliente, p);
+    return {false, QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")};
 }
 
-bool ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados *pacote, const TParametrizacaoPeriferico &p)
+ResultadoConexao ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados *pacote,
+                                          const TParametrizacaoPeriferico &p)
 {
     if (!porta)
-        return false;
+        return {};
     PastaTemporaria();
     DesconectarPeriferico(porta);
-    if (!PortaSerialExiste(p.PortaComunicacaoLeitor)) {
-        Advertencia::mostrar(avisoPortaIndisponivel(p.PortaComunicacaoLeitor));
-        return false;
-    }
+    if (!PortaSerialExiste(p.PortaComunicacaoLeitor))
+        return {false, AvisoPortaIndisponivel(p.PortaComunicacaoLeitor)};
     porta->definirConfiguracao(ConfiguracaoLeitor(porta->configuracao(), p));
     if (pacote) {
         pacote->definirTextos(p.StringInicioLeitor, p.StringFimLeitor);
         pacote->anexar(porta);
     }
     if (!porta->abrir(nullptr))
-        return false;
+        return {};
     porta->limparBuffers();
-    return true;
+    return {true, QString()};
 }

@@ -1,17 +1,32 @@
 #pragma once
 // Opening, closing and finding the station's scale and reader ports from its equipment
 // parameters. Everything here runs on the window's thread, except DesconectarPeriferico,
-// which the reading thread also calls when its cycle ends.
+// which the reading thread also calls when its cycle ends. Nothing here talks to the operator
+// or the database: what went wrong comes back as the warning text for the station to show.
 #include "ConfiguracaoLigacao.h"
 #include "TParametrizacaoPeriferico.h"
 
 #include <QString>
 #include <optional>
 
-class LigacaoClienteTcp;
 class LigacaoEquipamento;
 class LigacaoPortaSerial;
 class PacoteDados;
+
+// An attempt to open a link: whether it is open, and the operator's warning when something
+// is wrong (empty when nothing is).
+struct ResultadoConexao {
+    bool aberta = false;
+    QString aviso;
+};
+
+// The search for the scale's port.
+struct DeteccaoBalanca {
+    // Set when the scale answered on another port than the record's: the record is to follow.
+    QString portaEncontrada;
+    // Set when the search ran and no port answered.
+    QString aviso;
+};
 
 // The settings tables. An empty result means "not in the table: leave the port as it is".
 std::optional<qint32> VelocidadeBalanca(qint32 bitsSegundos);
@@ -33,18 +48,18 @@ void GravarConfiguracaoPorta(const LigacaoPortaSerial *porta, const QString &pas
 // An open serial port stores its settings in PORT.INI, drops what is buffered and closes; an
 // active TCP link closes. Anything else is left alone. Never raises.
 void DesconectarPeriferico(LigacaoEquipamento *ligacao);
+// "Porta de Comunicação parametrizada "…" não existe ou está indisponível."
+QString AvisoPortaIndisponivel(const QString &porta);
 // Whether the device behind the name exists and nobody else holds it.
 bool PortaSerialExiste(const QString &nome);
 // Moves the port to `nome`, opens it and returns the first text that arrives within about
 // 31 × 4 ms, or empty. The port is left open on that name when it could be opened.
 QString LerPortaSerial(LigacaoPortaSerial *porta, const QString &nome);
 // Only when the record asks for it: looks for the scale on the port's name, then COM1..COM20,
-// and stores the name where it answered when that differs from the record's.
-void DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta);
-// Stores the port on the record's scale item. Database errors reach the caller.
-void AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta);
-// Gives the connection 600 ms while the window goes on; warns when it is not up by then.
-bool AguardarConexaoSocket(LigacaoClienteTcp *cliente);
-// True only when a serial port was opened; a TCP scale is checked by AguardarConexaoSocket.
-bool ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p);
-bool ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados *pacote, const TParametrizacaoPeriferico &p);
+// leaving the port open where it answered.
+DeteccaoBalanca DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta);
+// Open only when a serial port was opened; a TCP scale's connection is watched by
+// EsperaConexao.
+ResultadoConexao ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p);
+ResultadoConexao ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados *pacote,
+                                          const TParametrizacaoPeriferico &p);

@@ -547,6 +547,51 @@ create index if not exists lote_entrada_ordem on orvex_pcp.lote_entrada (id_tabe
 create index if not exists lote_entrada_numero_caixa on orvex_pcp.lote_entrada (numero_caixa);
 create index if not exists lote_entrada_rastreio on orvex_pcp.lote_entrada (id_rastreio_origem);
 
+-- What an order item has produced (production boxes and their weight), kept by the box table's
+-- own trigger in the statement that writes the box, so that the station's check of the item's
+-- quantity costs the same late in the day as early.
+create table if not exists orvex_pcp.item_tabela_pcp_produzido (
+  id_item_tabela_pcp numeric primary key,
+  caixas             bigint  not null default 0,
+  peso               numeric not null default 0
+);
+create or replace function orvex_pcp.lote_entrada_produzido() returns trigger language plpgsql as $$
+begin
+  if tg_op in ('UPDATE', 'DELETE') and old.producao = 1 and old.id_item_tabela_pcp is not null then
+    update orvex_pcp.item_tabela_pcp_produzido
+       set caixas = caixas - 1, peso = peso - coalesce(old.peso, 0)
+     where id_item_tabela_pcp = old.id_item_tabela_pcp;
+  end if;
+  if tg_op in ('INSERT', 'UPDATE') and new.producao = 1 and new.id_item_tabela_pcp is not null then
+    insert into orvex_pcp.item_tabela_pcp_produzido as t (id_item_tabela_pcp, caixas, peso)
+    values (new.id_item_tabela_pcp, 1, coalesce(new.peso, 0))
+    on conflict (id_item_tabela_pcp) do update set caixas = t.caixas + 1, peso = t.peso + excluded.peso;
+  end if;
+  return null;
+end $$;
+create or replace function orvex_pcp.lote_entrada_produzido_limpar() returns trigger language plpgsql as $$
+begin
+  delete from orvex_pcp.item_tabela_pcp_produzido;
+  return null;
+end $$;
+do $$
+begin
+  if not exists (select 1 from pg_trigger where tgname = 'lote_entrada_produzido') then
+    -- Boxes recorded before the trigger existed.
+    insert into orvex_pcp.item_tabela_pcp_produzido (id_item_tabela_pcp, caixas, peso)
+    select id_item_tabela_pcp, count(*), coalesce(sum(peso), 0)
+      from orvex_pcp.lote_entrada
+     where producao = 1 and id_item_tabela_pcp is not null
+     group by id_item_tabela_pcp
+    on conflict (id_item_tabela_pcp) do nothing;
+    create trigger lote_entrada_produzido
+      after insert or update of producao, peso, id_item_tabela_pcp or delete on orvex_pcp.lote_entrada
+      for each row execute function orvex_pcp.lote_entrada_produzido();
+    create trigger lote_entrada_produzido_limpar after truncate on orvex_pcp.lote_entrada
+      for each statement execute function orvex_pcp.lote_entrada_produzido_limpar();
+  end if;
+end $$;
+
 -- Stock ledger of boxes: every entry into and exit from stock of a box, written by
 -- pkg_conta_corrente_lote_incluir. entrada_saida is 'E' or 'S'; estorno 1 reverses a movement.
 create sequence if not exists orvex_pcp.sq_conta_corrente_lote;
@@ -689,3 +734,6 @@ create table if not exists orvex_pcp.producao_automatica (
 );
 create index if not exists producao_automatica_pre_etiqueta on orvex_pcp.producao_automatica (id_pre_etiqueta);
 create index if not exists producao_automatica_data on orvex_pcp.producao_automatica (data_criacao);
+-- The station's grid: the day's rows newest first, read a page at a time straight off the index.
+create index if not exists producao_automatica_dia
+  on orvex_pcp.producao_automatica ((cast(data_criacao as date)), id_producao_automatica);

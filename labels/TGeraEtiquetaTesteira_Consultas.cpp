@@ -65,6 +65,10 @@ void reabrirSaldo(TQuery *q)
 
 void TGeraEtiquetaTesteira::AtualizarConsultasTela()
 {
+    // A request without queries on a screen (the station's) has nothing to refresh there, and
+    // the window's thread is not to be stopped for nothing.
+    if (!etiqueta.Q_Rastreabilidade && !etiqueta.Q_Resumo && !etiqueta.Q_BuscaPallet && !etiqueta.Q_SaldoProducao)
+        return;
     bool palletOk = true;
     NaJanela([&] {
         reabrirIgnorandoErros(etiqueta.Q_Rastreabilidade);

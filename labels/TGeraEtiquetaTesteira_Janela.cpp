@@ -65,8 +65,12 @@ void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo)
     fim->aguardar();
 }
 
+// The bars and the panel are the caller's and are set when the request is made; a request
+// without them (the station's) does not wait for the window's thread.
 void TGeraEtiquetaTesteira::MostrarContadorInicial()
 {
+    if (etiqueta.BarraStatus.isNull())
+        return;
     NaJanela([this] {
         QStatusBar *barra = etiqueta.BarraStatus;
         if (!barra)
@@ -80,6 +84,8 @@ void TGeraEtiquetaTesteira::MostrarContadorInicial()
 
 void TGeraEtiquetaTesteira::IniciarBarraProgresso()
 {
+    if (etiqueta.BarraProgressao.isNull())
+        return;
     NaJanela([this] {
         if (QProgressBar *barra = etiqueta.BarraProgressao) {
             barra->setMaximum(etiqueta.qtdEtiquetas);
@@ -90,6 +96,8 @@ void TGeraEtiquetaTesteira::IniciarBarraProgresso()
 
 void TGeraEtiquetaTesteira::AvancarBarraProgresso()
 {
+    if (etiqueta.BarraProgressao.isNull())
+        return;
     NaJanela([this] {
         if (QProgressBar *barra = etiqueta.BarraProgressao)
             barra->setValue(barra->value() + 1);
@@ -98,6 +106,8 @@ void TGeraEtiquetaTesteira::AvancarBarraProgresso()
 
 void TGeraEtiquetaTesteira::MostrarContadorImpressas()
 {
+    if (etiqueta.BarraStatus.isNull())
+        return;
     NaJanela([this] {
         if (QStatusBar *barra = etiqueta.BarraStatus)
             barra->showMessage(QStringLiteral("Etiquetas Impressas: %1 de %2")
@@ -121,6 +131,8 @@ void TGeraEtiquetaTesteira::MostrarMensagem()
 
 void TGeraEtiquetaTesteira::MostrarPainelConfirmacao(bool visivel)
 {
+    if (etiqueta.pnlConfirmaPesagem.isNull())
+        return;
     NaJanela([this, visivel] {
         if (QWidget *painel = etiqueta.pnlConfirmaPesagem) {
             painel->setVisible(visivel);

@@ -6,12 +6,23 @@
 #   db.sh env     print the PG* variables that point libpq at it
 # The cluster lives under .pgdata/ in the checkout (git ignores it); as root the server runs
 # as the postgres user. It listens on a Unix socket there and on 127.0.0.1:$ORVEX_PGPORT.
+# It trades durability for speed (no fsync). With ORVEX_PG_DURAVEL=1 the same commands run a
+# second cluster beside it whose commits are durable, for the benches (default port 54328).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-port=${ORVEX_PGPORT:-54329}
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-data="$root/.pgdata/cluster"
+if [ "${ORVEX_PG_DURAVEL:-0}" = 1 ]; then
+  nome=duravel
+  port=${ORVEX_PGPORT:-54328}
+  durabilidade=""
+else
+  nome=cluster
+  port=${ORVEX_PGPORT:-54329}
+  durabilidade="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+fi
+data="$root/.pgdata/$nome"
 sock="$root/.pgdata/sock"
+[ "$nome" = cluster ] || sock="$root/.pgdata/sock-$nome"
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -20,8 +31,9 @@ as_pg() {
 # The socket path must fit in 107 bytes and be reachable by the server's user.
 if [ ${#sock} -gt 90 ] || { [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$root" 2>/dev/null; }; then
   base="/tmp/orvex-pg-$(echo "$root" | md5sum | cut -c1-8)"
-  data="$base/cluster"
+  data="$base/$nome"
   sock="$base/sock"
+  [ "$nome" = cluster ] || sock="$base/sock-$nome"
 fi
 
 print_env() {
@@ -61,7 +73,7 @@ start() {
     if [ "$hba_changed" = 1 ]; then as_pg "$pgbin/pg_ctl" -D "$data" reload >/dev/null; fi
   else
     as_pg "$pgbin/pg_ctl" -D "$data" -w -l "$data/server.log" \
-      -o "-k $sock -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      -o "-k $sock -p $port -c listen_addresses=127.0.0.1 $durabilidade -c shared_preload_libraries=pg_stat_statements" \
       start >/dev/null
   fi
   psql_admin -d postgres -f "$root/erp/roles.sql" >/dev/null

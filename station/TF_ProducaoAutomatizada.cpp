@@ -6,6 +6,7 @@
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
+#include "MemoMonitoragem.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -39,6 +40,9 @@ const QString kParado = QStringLiteral("Parado");
 constexpr int kIntervaloReinicio = 1500000;
 // How long closing the window waits for a reading thread that is still ending.
 constexpr int kEsperaFimThreadMs = 15000;
+const QString kAvisoFecharExecutando = QStringLiteral("Pare a estação (Parar ou F10) antes de fechar a janela.");
+// The grid follows the boxes at most about four times a second.
+constexpr int kAtualizacaoGradeMs = 250;
 
 // Colours are kept as the ERP stores them: 0x00BBGGRR.
 QColor corDoErp(int valor)
@@ -150,6 +154,12 @@ void TF_ProducaoAutomatizada::CriarControles()
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
 
+    m_atualizacaoGrade = new QTimer(this);
+    m_atualizacaoGrade->setSingleShot(true);
+    m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
+    connect(m_atualizacaoGrade, &QTimer::timeout, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
+
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
     btnTabelaErros->setText(QStringLiteral("Erros"));
@@ -218,11 +228,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), this);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbMonitorar->hide();
-    mmMonitorar = new QPlainTextEdit(this);
+    mmMonitorar = new MemoMonitoragem(this);
     mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
-    mmMonitorar->setReadOnly(true);
-    // A station runs for days; the log keeps the newest lines only.
-    mmMonitorar->setMaximumBlockCount(20000);
     mmMonitorar->hide();
     cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
@@ -245,6 +252,12 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     pintarPainelInicio(kCinza);
     pnInicio->setEnabled(false);
+    // A dialog presses its default button on Enter in any field; on a line that would start or
+    // stop the conveyor from the date field or from the Enter that closed a message.
+    for (QPushButton *botao : findChildren<QPushButton *>()) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
 }
 
 void TF_ProducaoAutomatizada::showEvent(QShowEvent *evento)
@@ -434,8 +447,15 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
     btnInicioClick();
 }
 
+void TF_ProducaoAutomatizada::AgendarAtualizacaoGrade()
+{
+    if (!m_atualizacaoGrade->isActive())
+        m_atualizacaoGrade->start();
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
+    m_atualizacaoGrade->stop(); // this reading serves any refresh still waiting
     m_modeloGrade->reabrir(cxDateEdit1->date(), Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
 }
 
@@ -445,6 +465,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *evento)
 {
     if (executando()) {
         evento->ignore();
+        definirStatus(kAvisoFecharExecutando);
         return;
     }
     FormClose();
@@ -461,8 +482,17 @@ void TF_ProducaoAutomatizada::reject()
 
 void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *evento)
 {
-    // F10 is a shortcut; Escape closes only through reject().
-    QDialog::keyPressEvent(evento);
+    // Only the start button itself and F10 (a shortcut) start and stop the line. Escape would
+    // close a stopped station, and the host program with it, at one stray key.
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        evento->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
 }
 
 void TF_ProducaoAutomatizada::FormClose()
@@ -510,25 +540,47 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
                                                               QDateTime::currentDateTime())
         + QStringLiteral(": ") + mensagem;
     if (QThread::currentThread() == thread()) {
+        anexarPendentes(); // the other threads' earlier lines stay before this one
         anexarMonitoragem(linha);
         return;
     }
-    PassagemEntreThreads::naFila(this, [this, linha] { anexarMonitoragem(linha); });
+    bool primeira = false;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        primeira = m_linhasPendentes.isEmpty();
+        m_linhasPendentes.append(linha);
+    }
+    if (primeira)
+        PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
+}
+
+void TF_ProducaoAutomatizada::anexarPendentes()
+{
+    QStringList linhas;
+    {
+        std::lock_guard<std::mutex> trava(m_travaPendentes);
+        linhas.swap(m_linhasPendentes);
+    }
+    if (linhas.isEmpty())
+        return;
+    mmMonitorar->anexar(linhas);
+    for (const QString &linha : std::as_const(linhas))
+        emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha)
 {
-    mmMonitorar->appendPlainText(linha);
+    mmMonitorar->anexar({linha});
     emit linhaMonitorada(linha);
 }
 
 void TF_ProducaoAutomatizada::LimparMonitoragem()
 {
     if (QThread::currentThread() == thread()) {
-        mmMonitorar->clear();
+        mmMonitorar->limpar();
         return;
     }
-    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->clear(); });
+    PassagemEntreThreads::naFila(this, [this] { mmMonitorar->limpar(); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)

@@ -9,13 +9,14 @@
 #include <QDialog>
 #include <QPointer>
 #include <atomic>
+#include <mutex>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoMonitoragem;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -69,6 +70,10 @@ public:
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
         Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva, Q_ListError;
 
+    // Refreshes the grid a moment from now, once for every box recorded meanwhile: a busy line
+    // costs a few refreshes a second, not one per box on the way to the box's reply.
+    void AgendarAtualizacaoGrade();
+
     // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
     void ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida);
@@ -104,6 +109,7 @@ private:
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
     void anexarMonitoragem(const QString &linha);
+    void anexarPendentes();
     void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
     bool executando() const;
 
@@ -113,6 +119,10 @@ private:
     bool m_fechamentoPermitido = true;
     // Checked by Monitoragem from any thread.
     std::atomic<bool> m_monitorar{false};
+    // Log lines of other threads waiting for the window: one queued call appends them all.
+    std::mutex m_travaPendentes;
+    QStringList m_linhasPendentes;
+    QTimer *m_atualizacaoGrade = nullptr;
     QPointer<TThreadLeitura> m_threadEncerrando;
 
     QComboBox *DBLookupComboBox1 = nullptr;
@@ -128,7 +138,7 @@ private:
     QFrame *pnERROR_9999 = nullptr;
     QFrame *pnERROR_0005 = nullptr;
     QCheckBox *cbMonitorar = nullptr;
-    QPlainTextEdit *mmMonitorar = nullptr;
+    MemoMonitoragem *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
 };

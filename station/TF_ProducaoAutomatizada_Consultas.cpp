@@ -107,8 +107,8 @@ void TF_ProducaoAutomatizada::CriarConsultas()
 
     // The day's log rows, newest first, one page at a time: rows of an existing pre-label of the
     // automatic line with their box, rows without a pre-label with the log's own columns only.
-    // The page is cut from the log alone before the joins, so a page costs the same late in
-    // the day as early.
+    // The page is cut from the log alone before the joins, straight off the index of the day
+    // and id, so a page costs the same late in the day as early.
     texto(MainTable,
           "select pa.id_producao_automatica, cast(pa.id_pre_etiqueta as varchar) id_pre_etiqueta,\n"
           "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem,\n"
@@ -122,8 +122,7 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas\n"
           "  from (select l.*\n"
           "          from orvex_pcp.producao_automatica l\n"
-          "         where l.data_criacao >= :data_criacao\n"
-          "           and l.data_criacao < :data_criacao + 1\n"
+          "         where cast(l.data_criacao as date) = :data_criacao\n"
           "           and (coalesce(l.id_linha_producao, 0) = :id_linha_producao or :id_linha_producao = 0)\n"
           "           and (l.origem_automatica = 1\n"
           "                or not exists (select 1 from orvex_pcp.pre_etiqueta x\n"

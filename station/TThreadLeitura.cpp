@@ -298,7 +298,7 @@ void TThreadLeitura::ExecutaBotaoAtualizar()
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
     PassagemEntreThreads::naFila(m_janela.data(), [janela] {
         if (janela)
-            ManipuladorExcecoes::executarProtegido([&] { janela->btnatualizarClick(); });
+            janela->AgendarAtualizacaoGrade();
     });
 }
 

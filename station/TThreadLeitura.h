@@ -49,6 +49,10 @@ public:
     // the window then frees the thread without starting it.
     bool CriacaoInterrompida() const { return m_criacaoInterrompida; }
 
+    // Stores the port where the scale was found on the record's scale item; a blank name is
+    // not stored. Database errors reach the caller.
+    static void AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta);
+
     // Set by the window before the start.
     QVariant utiliza_rendimento;
     double idioma = 0;
@@ -72,6 +76,7 @@ private:
     void SetarConfiguracaoBalanca();
     template <typename T> T *criarLigacao(const struct ConfiguracaoLigacao &configuracao);
     void RelatarPortaSerial(LigacaoPortaSerial *porta);
+    void AvisarSemConexao(LigacaoClienteTcp *cliente);
     void CriarLinhaCriacao();
 
     // The cycle.

@@ -260,9 +260,10 @@ void TThreadLeitura::VerificaQuantidadeProduzida()
     TQuery q;
     q.SQL = QStringList{
         QStringLiteral("select pr.codigo_produto, coalesce(i.quantidade_produzir, 0) quantidade_produzir,"),
-        unidades ? QStringLiteral("       (select count(*) from orvex_pcp.lote_entrada le")
-                 : QStringLiteral("       (select coalesce(sum(le.peso), 0) from orvex_pcp.lote_entrada le"),
-        QStringLiteral("         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_produzida"),
+        // The item's running total, kept by the box table's trigger: no sum over the item's boxes.
+        unidades ? QStringLiteral("       coalesce((select t.caixas from orvex_pcp.item_tabela_pcp_produzido t")
+                 : QStringLiteral("       coalesce((select t.peso from orvex_pcp.item_tabela_pcp_produzido t"),
+        QStringLiteral("                  where t.id_item_tabela_pcp = i.id_item_tabela_pcp), 0) quantidade_produzida"),
         QStringLiteral("  from orvex_pcp.item_tabela_pcp i"),
         QStringLiteral("  join orvex_ven.produto pr on pr.sequencial_produto = i.sequencial_produto"),
         QStringLiteral(" where i.id_item_tabela_pcp = :id_item_tabela_pcp"),

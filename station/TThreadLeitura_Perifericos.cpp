@@ -3,6 +3,7 @@
 #include "TThreadLeitura.h"
 
 #include "Advertencia.h"
+#include "EsperaConexao.h"
 #include "FabricaLigacoes.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
@@ -51,6 +52,32 @@ void TThreadLeitura::RelatarPortaSerial(LigacaoPortaSerial *porta)
                      &TF_ProducaoAutomatizada::ComPortReaberta, Qt::UniqueConnection);
 }
 
+// The set-up goes on while the connection comes up; the operator is warned if it is not up in
+// time.
+void TThreadLeitura::AvisarSemConexao(LigacaoClienteTcp *cliente)
+{
+    EsperaConexao *espera = EsperaConexao::iniciar(cliente);
+    if (!espera)
+        return;
+    const QString aviso = AvisoPortaIndisponivel(cliente->host() + QLatin1Char(':') + QString::number(cliente->porta()));
+    QObject::connect(espera, &EsperaConexao::terminada, m_janela.data(), [aviso](bool conectada) {
+        if (!conectada)
+            Advertencia::mostrar(aviso);
+    });
+}
+
+void TThreadLeitura::AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta)
+{
+    if (porta.trimmed().isEmpty())
+        return;
+    TQuery q;
+    q.SQL << QStringLiteral("select orvex_pcp.pkg_parametro_balanca_item_setar_porta_serial_balanca(")
+          << QStringLiteral("         :p_id_parametro_balanca_item, :p_porta) from dual");
+    q.ParamByName(QStringLiteral("p_id_parametro_balanca_item")).AsFloat(p.id_parametro_balanca_item.toDouble());
+    q.ParamByName(QStringLiteral("p_porta")).AsString(porta);
+    q.Open();
+}
+
 void TThreadLeitura::VerificarPerifericos()
 {
     TF_ProducaoAutomatizada &janela = *m_janela;
@@ -91,7 +118,7 @@ void TThreadLeitura::ConectarAplipack()
                              + (erro.isEmpty() ? QStringLiteral("endereço de automação não informado") : erro));
         return;
     }
-    AguardarConexaoSocket(ssClientAutomatizacao.data());
+    AvisarSemConexao(ssClientAutomatizacao.data());
 }
 
 void TThreadLeitura::ConectarTorfresma()
@@ -204,8 +231,11 @@ void TThreadLeitura::CriaListaBalanca()
 
 void TThreadLeitura::SetarConfiguracaoLeitor()
 {
-    if (ComPortLeitor && DataPacketLeitor)
-        ConectarPerifericoLeitor(ComPortLeitor.data(), DataPacketLeitor.data(), parametroPeriferico);
+    if (!ComPortLeitor || !DataPacketLeitor)
+        return;
+    const ResultadoConexao leitor = ConectarPerifericoLeitor(ComPortLeitor.data(), DataPacketLeitor.data(), parametroPeriferico);
+    if (!leitor.aviso.isEmpty())
+        Advertencia::mostrar(leitor.aviso);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
@@ -240,15 +270,22 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         DataPacketBalanca->anexar(ComPortBalanca.data());
         if (ComPortBalanca->ativa())
             ComPortBalanca->fechar();
-        ConectarPerifericoBalanca(ComPortBalanca.data(), parametroPeriferico);
+        const ResultadoConexao balanca = ConectarPerifericoBalanca(ComPortBalanca.data(), parametroPeriferico);
+        if (!balanca.aviso.isEmpty())
+            Advertencia::mostrar(balanca.aviso);
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsVariant();
-        DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data());
+        const DeteccaoBalanca deteccao = DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data());
+        if (!deteccao.aviso.isEmpty())
+            Advertencia::mostrar(deteccao.aviso);
+        AtualizarPortaBalanca(parametroPeriferico, deteccao.portaEncontrada);
     } else if (comunicacao == QLatin1String("I")) {
         if (!ssClientBalanca || ssClientBalanca->ativa())
             return;
         DesconectarPeriferico(ComPortBalanca.data());
-        ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
-        AguardarConexaoSocket(ssClientBalanca.data());
+        const ResultadoConexao balanca = ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
+        if (!balanca.aviso.isEmpty())
+            Advertencia::mostrar(balanca.aviso);
+        AvisarSemConexao(ssClientBalanca.data());
     }
 }

@@ -1,10 +1,9 @@
 // Serial and TCP client links, the packet framer and the port routines. Serial ports are
 // socat pseudo-terminal pairs: the station opens one end under a COM name mapped in the
 // station's INI, the test plays the device on the other end.
-#include "Advertencia.h"
-#include "BancoTeste.h"
 #include "ParPty.h"
 #include "ConfiguracaoLigacao.h"
+#include "EsperaConexao.h"
 #include "FabricaLigacoes.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
@@ -13,7 +12,6 @@
 #include "MontadorMensagens.h"
 #include "PacoteDados.h"
 #include "RotinasPorta.h"
-#include "TDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -132,9 +130,6 @@ class TstPortas : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_pasta;
-    std::unique_ptr<BancoTeste> m_banco;
-    std::unique_ptr<TDatabase> m_db;
-    QStringList m_avisos;
     std::vector<std::unique_ptr<ParPty>> m_pares;
 
     QString ini() const { return m_pasta.filePath(QStringLiteral("station.ini")); }
@@ -167,19 +162,6 @@ private:
         return par;
     }
 
-    QString portaGravada()
-    {
-        return BancoTeste::valor(m_banco->novaSessao(), QStringLiteral(
-            "select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item "
-            "where id_parametro_balanca_item = 77"));
-    }
-
-    QString chamadasGravadas()
-    {
-        return BancoTeste::valor(m_banco->novaSessao(),
-                                 QStringLiteral("select coalesce(string_agg(porta, ',' order by n), '') from public.chamadas"));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -188,41 +170,19 @@ private slots:
         qputenv("ORVEX_STATION_INI", QFile::encodeName(ini()));
         QVERIFY(QDir().mkpath(m_pasta.filePath(QStringLiteral("tmp"))));
         qputenv("TMPDIR", QFile::encodeName(m_pasta.filePath(QStringLiteral("tmp"))));
-        Advertencia::substituir([this](const QString &texto) { m_avisos << texto; });
-        m_banco = std::make_unique<BancoTeste>(QStringLiteral("portas"));
-        m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_db->Adopt(m_banco->novaSessao());
-        // Each store of a scale port is logged, so a search that stores more than once shows.
-        m_banco->admin(QStringLiteral(
-            "create table public.chamadas (n serial, porta varchar(100));"
-            "grant all on public.chamadas to public; grant all on sequence public.chamadas_n_seq to public;"
-            "create function public.registrar_porta() returns trigger language plpgsql as $$"
-            " begin insert into public.chamadas (porta) values (new.porta_serial_balanca); return new; end $$;"
-            "create trigger registrar_porta after update of porta_serial_balanca on orvex_pcp.parametro_balanca_item"
-            " for each row execute function public.registrar_porta();"
-            "insert into orvex_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao)"
-            " values (1, 1, 'ESTACAO01');"
-            "insert into orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, padrao, porta)"
-            " values (77, 1, 1, 'COM9');"));
     }
 
     void init()
     {
-        m_avisos.clear();
         m_pares.clear();
         mapearTodasAusentes();
         QDir(portIni()).removeRecursively();
         QFile::remove(portIni());
-        m_banco->admin(QStringLiteral("update orvex_pcp.parametro_balanca_item set porta_serial_balanca = null;"
-                                      "truncate public.chamadas;"));
     }
 
     void cleanupTestCase()
     {
         m_pares.clear();
-        Advertencia::substituir({});
-        m_db.reset();
-        m_banco.reset();
     }
 
     // ---- settings tables, without a device ----
@@ -711,11 +671,10 @@ private slots:
         p.PortaComunicacaoLeitor = QStringLiteral("COM7");
         LigacaoPortaSerial porta;
         PacoteDados pacotes;
-        const bool aberta = leitor ? ConectarPerifericoLeitor(&porta, &pacotes, p) : ConectarPerifericoBalanca(&porta, p);
-        QVERIFY(!aberta);
+        const ResultadoConexao r = leitor ? ConectarPerifericoLeitor(&porta, &pacotes, p) : ConectarPerifericoBalanca(&porta, p);
+        QVERIFY(!r.aberta);
         QVERIFY(!porta.ativa());
-        QCOMPARE(m_avisos, QStringList{QString::fromUtf8(
-            "Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.")});
+        QCOMPARE(r.aviso, QString::fromUtf8("Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível."));
     }
 
     void conectarBalancaSerial()
@@ -730,7 +689,9 @@ private slots:
         p.BitsParada = 2;
         p.ControleFluxo = cfSoftware;
         LigacaoPortaSerial porta;
-        QVERIFY(ConectarPerifericoBalanca(&porta, p));
+        const ResultadoConexao r = ConectarPerifericoBalanca(&porta, p);
+        QVERIFY(r.aberta);
+        QCOMPARE(r.aviso, QString());
         QVERIFY(porta.ativa());
         QCOMPARE(porta.configuracao().velocidade, 1200);
         QCOMPARE(porta.configuracao().bitsParada, ConfiguracaoLigacao::BitsParada::Dois);
@@ -740,7 +701,6 @@ private slots:
         QTest::qWait(50);
         QVERIFY(equipamento.escrever("novo"));
         QTRY_COMPARE(recebido, QByteArray("novo"));
-        QVERIFY(m_avisos.isEmpty());
     }
 
     void conectarLeitor()
@@ -760,24 +720,27 @@ private slots:
         PacoteDados pacotes;
         Bytes lidos;
         connect(&pacotes, &PacoteDados::pacote, this, [&lidos](const QByteArray &d) { lidos << d; });
-        QVERIFY(ConectarPerifericoLeitor(&porta, &pacotes, p));
+        const ResultadoConexao r = ConectarPerifericoLeitor(&porta, &pacotes, p);
+        QVERIFY(r.aberta);
+        QCOMPARE(r.aviso, QString());
         QVERIFY(porta.ativa());
         QCOMPARE(porta.nomePorta(), QStringLiteral("COM2"));
         QCOMPARE(porta.configuracao().velocidade, 19200);
         Descritor equipamento(par->equipamento);
         QVERIFY(equipamento.escrever("x<7891234567890>y<12"));
         QTRY_COMPARE(lidos, Bytes{"7891234567890"});
-        QVERIFY(m_avisos.isEmpty());
     }
 
     void conectarBalancaDesconhecida()
     {
         ConfiguracaoLigacao c;
         LigacaoServidorTcp servidor(c);
-        QVERIFY(!ConectarPerifericoBalanca(&servidor, parametrosBalanca(QStringLiteral("COM1"))));
-        QCOMPARE(m_avisos, QStringList{QString::fromUtf8("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!")});
-        QVERIFY(!ConectarPerifericoBalanca(nullptr, parametrosBalanca(QStringLiteral("COM1"))));
-        QCOMPARE(m_avisos.size(), 2);
+        const QString aviso = QString::fromUtf8("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+        for (LigacaoEquipamento *ligacao : {static_cast<LigacaoEquipamento *>(&servidor), static_cast<LigacaoEquipamento *>(nullptr)}) {
+            const ResultadoConexao r = ConectarPerifericoBalanca(ligacao, parametrosBalanca(QStringLiteral("COM1")));
+            QVERIFY(!r.aberta);
+            QCOMPARE(r.aviso, aviso);
+        }
     }
 
     // ---- port search ----
@@ -787,7 +750,7 @@ private slots:
         QTest::addColumn<int>("detectar");
         QTest::addColumn<QString>("ondeResponde");
         QTest::addColumn<QString>("portaFinal");
-        QTest::addColumn<QString>("gravadas");
+        QTest::addColumn<QString>("encontrada"); // the port the record is to follow
         QTest::newRow("balança em outra porta") << 1 << "COM4" << "COM4" << "COM4";
         QTest::newRow("porta configurada responde") << 1 << "COM9" << "COM9" << "";
         QTest::newRow("busca desligada") << 0 << "COM4" << "COM9" << "";
@@ -798,7 +761,7 @@ private slots:
         QFETCH(int, detectar);
         QFETCH(QString, ondeResponde);
         QFETCH(QString, portaFinal);
-        QFETCH(QString, gravadas);
+        QFETCH(QString, encontrada);
         ParPty *configurada = novoPar(QStringLiteral("COM9"));
         ParPty *outra = novoPar(QStringLiteral("COM4"));
         QVERIFY(configurada && outra);
@@ -806,14 +769,12 @@ private slots:
         TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM9"));
         p.detectar_porta_serial = qint16(detectar);
         LigacaoPortaSerial porta;
-        QVERIFY(ConectarPerifericoBalanca(&porta, p));
-        DetectarPortaBalanca(p, &porta);
+        QVERIFY(ConectarPerifericoBalanca(&porta, p).aberta);
+        const DeteccaoBalanca d = DetectarPortaBalanca(p, &porta);
         QCOMPARE(porta.nomePorta(), portaFinal);
         QVERIFY(porta.ativa());
-        QCOMPARE(chamadasGravadas(), gravadas);
-        QCOMPARE(portaGravada(), gravadas.isEmpty() ? QStringLiteral("<nula>") : gravadas);
-        QCOMPARE(p.PortaComunicacao, QStringLiteral("COM9"));
-        QVERIFY(m_avisos.isEmpty());
+        QCOMPARE(d.portaEncontrada, encontrada);
+        QCOMPARE(d.aviso, QString());
     }
 
     void detectarPortaSemBalanca()
@@ -823,31 +784,15 @@ private slots:
         TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM9"));
         p.detectar_porta_serial = 1;
         LigacaoPortaSerial porta;
-        QVERIFY(ConectarPerifericoBalanca(&porta, p));
+        QVERIFY(ConectarPerifericoBalanca(&porta, p).aberta);
         QElapsedTimer relogio;
         relogio.start();
-        DetectarPortaBalanca(p, &porta);
+        const DeteccaoBalanca d = DetectarPortaBalanca(p, &porta);
         QVERIFY2(relogio.elapsed() >= 3 * 31 * 4, qPrintable(QString::number(relogio.elapsed())));
-        QCOMPARE(m_avisos, QStringList{QString::fromUtf8("Atenção! Balança não localizada! Verifique se a Balança está "
-                                                         "ligada e conectada na Estação de Trabalho!!")});
+        QCOMPARE(d.aviso, QString::fromUtf8("Atenção! Balança não localizada! Verifique se a Balança está "
+                                            "ligada e conectada na Estação de Trabalho!!"));
+        QCOMPARE(d.portaEncontrada, QString());
         QCOMPARE(porta.nomePorta(), QStringLiteral("COM20"));
-        QCOMPARE(chamadasGravadas(), QString());
-    }
-
-    void atualizarPortaBalanca_data()
-    {
-        QTest::addColumn<QString>("porta");
-        QTest::addColumn<QString>("gravada");
-        QTest::newRow("nome") << "COM12" << "COM12";
-        QTest::newRow("em branco não grava") << "   " << "<nula>";
-    }
-
-    void atualizarPortaBalanca()
-    {
-        QFETCH(QString, porta);
-        QFETCH(QString, gravada);
-        AtualizarPortaBalanca(parametrosBalanca(QStringLiteral("COM9")), porta);
-        QCOMPARE(portaGravada(), gravada);
     }
 
     // ---- closing and the settings file ----
@@ -995,14 +940,16 @@ private slots:
         QVERIFY(!erro.isEmpty());
     }
 
-    void aguardarConexaoSocket_data()
+    // The station's wait for a TCP connection reports once: as soon as it is up, or at the
+    // deadline when it is not; the window's loop runs on meanwhile.
+    void esperaConexao_data()
     {
         QTest::addColumn<bool>("escutando");
         QTest::newRow("conectado") << true;
         QTest::newRow("recusado") << false;
     }
 
-    void aguardarConexaoSocket()
+    void esperaConexao()
     {
         QFETCH(bool, escutando);
         QTcpServer servidor;
@@ -1015,17 +962,34 @@ private slots:
         c.porta = porta;
         LigacaoClienteTcp cliente(c);
         QVERIFY(cliente.abrir(nullptr));
-        // The window's timers keep running while the routine waits.
-        bool janelaViva = false;
-        QTimer::singleShot(100, this, [&janelaViva] { janelaViva = true; });
         QElapsedTimer relogio;
         relogio.start();
-        QCOMPARE(AguardarConexaoSocket(&cliente), escutando);
-        QVERIFY(relogio.elapsed() >= 590);
-        QVERIFY(janelaViva);
-        const QStringList esperado = escutando ? QStringList() : QStringList{QString::fromUtf8(
-            "Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está indisponível.").arg(porta)};
-        QCOMPARE(m_avisos, esperado);
+        EsperaConexao *espera = EsperaConexao::iniciar(&cliente, 600);
+        QVERIFY(espera);
+        QSignalSpy fim(espera, &EsperaConexao::terminada);
+        QTRY_COMPARE_WITH_TIMEOUT(fim.size(), 1, 3000);
+        QCOMPARE(fim.at(0).at(0).toBool(), escutando);
+        if (escutando)
+            QVERIFY2(relogio.elapsed() < 500, qPrintable(QString::number(relogio.elapsed())));
+        else
+            QVERIFY2(relogio.elapsed() >= 590, qPrintable(QString::number(relogio.elapsed())));
+        QTest::qWait(700);
+        QCOMPARE(fim.size(), 1);
+    }
+
+    void esperaConexaoSaiComOCliente()
+    {
+        ConfiguracaoLigacao c;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = 1;
+        auto cliente = std::make_unique<LigacaoClienteTcp>(c);
+        QVERIFY(cliente->abrir(nullptr));
+        QPointer<EsperaConexao> espera = EsperaConexao::iniciar(cliente.get(), 100);
+        QSignalSpy fim(espera.data(), &EsperaConexao::terminada);
+        cliente.reset();
+        QVERIFY(espera.isNull());
+        QTest::qWait(200);
+        QCOMPARE(fim.size(), 0);
     }
 
     void conectarBalancaTcp()
@@ -1037,10 +1001,11 @@ private slots:
         p.balancaIP = QStringLiteral("127.0.0.1");
         p.balancaIpPorta = qint16(servidor.serverPort());
         LigacaoClienteTcp cliente(ConfiguracaoLigacao{});
-        QVERIFY(!ConectarPerifericoBalanca(&cliente, p));
-        QVERIFY(AguardarConexaoSocket(&cliente));
+        const ResultadoConexao r = ConectarPerifericoBalanca(&cliente, p);
+        QVERIFY(!r.aberta);
+        QCOMPARE(r.aviso, QString());
+        QTRY_VERIFY(cliente.conectada());
         QCOMPARE(cliente.host(), QStringLiteral("127.0.0.1"));
-        QVERIFY(m_avisos.isEmpty());
     }
 
     void conectarBalancaTcpSemEndereco()
@@ -1049,9 +1014,9 @@ private slots:
         p.balancaIP = QStringLiteral("10.1.1.20");
         p.balancaIpPorta = 0;
         LigacaoClienteTcp cliente(ConfiguracaoLigacao{});
-        QVERIFY(!ConectarPerifericoBalanca(&cliente, p));
-        QCOMPARE(m_avisos.size(), 1);
-        QVERIFY(m_avisos.first().startsWith(QString::fromUtf8("Não foi possível abrir a porta de comunicação \"10.1.1.20:0\r")));
+        const ResultadoConexao r = ConectarPerifericoBalanca(&cliente, p);
+        QVERIFY(!r.aberta);
+        QVERIFY(r.aviso.startsWith(QString::fromUtf8("Não foi possível abrir a porta de comunicação \"10.1.1.20:0\r")));
     }
 };
 

@@ -1,5 +1,6 @@
 // The station window: its states, keys, caption, grid paging and filter, and the monitor log.
 #include "EstacaoTeste.h"
+#include "MemoMonitoragem.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 
@@ -90,6 +91,46 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, 5000));
     }
 
+    // Enter and Escape never start, stop or close the station, wherever the focus is and
+    // whether the line runs or not; a refused close says why.
+    void teclasNaoParamALinha_data()
+    {
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<bool>("executando");
+        for (const char *foco : {"cxDateEdit1", "DBLookupComboBox1", "btnInicio", "cxGrid1DBTableView1"}) {
+            for (const auto &[nome, tecla] : {std::pair{"Enter", int(Qt::Key_Enter)}, std::pair{"Return", int(Qt::Key_Return)},
+                                              std::pair{"Esc", int(Qt::Key_Escape)}}) {
+                QTest::addRow("%s %s parada", foco, nome) << QString(foco) << tecla << false;
+                QTest::addRow("%s %s em execução", foco, nome) << QString(foco) << tecla << true;
+            }
+        }
+    }
+
+    void teclasNaoParamALinha()
+    {
+        QFETCH(QString, foco);
+        QFETCH(int, tecla);
+        QFETCH(bool, executando);
+        abrir();
+        if (executando)
+            QVERIFY(e().iniciar());
+        const QString texto = botao()->text();
+        QWidget *alvo = e().janela()->findChild<QWidget *>(foco);
+        QVERIFY(alvo);
+        e().janela()->activateWindow();
+        alvo->setFocus();
+        QTest::keyClick(alvo->isEnabled() ? alvo : e().janela(), Qt::Key(tecla));
+        QCOMPARE(botao()->text(), texto);
+        QVERIFY(e().janela()->isVisible());
+        if (executando) {
+            e().janela()->close();
+            QVERIFY(e().janela()->isVisible());
+            QCOMPARE(e().status(), QString("Pare a estação (Parar ou F10) antes de fechar a janela."));
+            QVERIFY(e().parar());
+        }
+    }
+
     void semLinhaNaoInicia()
     {
         abrir();
@@ -166,7 +207,7 @@ private slots:
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 9999, 12, 15500)).left(15), QString("400: ERROR_0004"));
         QTest::qWait(100);
-        const QStringList linhas = controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
+        const QStringList linhas = controle<MemoMonitoragem>("mmMonitorar")->texto().split('\n');
         const QRegularExpression carimbo("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}: ");
         QStringList textos;
         for (const QString &l : linhas) {

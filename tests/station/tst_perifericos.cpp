@@ -206,6 +206,51 @@ private slots:
         QCOMPARE(e().textoBotao(), QString("Parar"));
     }
 
+    // The record asks for the scale to be looked for: it answers on COM3 while the record says
+    // COM1 (gone), so the operator is told about COM1 and the record follows the scale.
+    void portaDaBalancaDetectada()
+    {
+        QSettings s(m_pasta.filePath("station.ini"), QSettings::IniFormat);
+        s.setValue("portas_seriais/COM1", m_pasta.filePath("nao-existe"));
+        s.setValue("portas_seriais/COM3", m_balanca->estacao);
+        for (int n = 4; n <= 20; ++n)
+            s.setValue(QString("portas_seriais/COM%1").arg(n), m_pasta.filePath("nao-existe"));
+        s.sync();
+        e().admin("update orvex_pcp.parametro_balanca_item set detectar_porta_serial = 1, porta_serial_balanca = null");
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
+        balanca.start(20);
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &t) { avisos << t; });
+        QVERIFY(e().iniciar(0, false));
+        Advertencia::substituir(nullptr);
+        QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
+        QCOMPARE(e().valor("select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item"
+                           " where id_parametro_balanca_item = 1"),
+                 QString("COM3"));
+    }
+
+    void atualizarPortaBalanca_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("gravada");
+        QTest::newRow("nome") << "COM12" << "COM12";
+        QTest::newRow("em branco não grava") << "   " << "<nula>";
+    }
+
+    void atualizarPortaBalanca()
+    {
+        QFETCH(QString, porta);
+        QFETCH(QString, gravada);
+        e().admin("update orvex_pcp.parametro_balanca_item set porta_serial_balanca = null");
+        TParametrizacaoPeriferico p;
+        p.id_parametro_balanca_item = 1;
+        TThreadLeitura::AtualizarPortaBalanca(p, porta);
+        QCOMPARE(e().valor("select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item"
+                           " where id_parametro_balanca_item = 1"),
+                 gravada);
+    }
+
     // Every Start opens one reader and one scale port; those of a stopped station are freed, so
     // restarts do not pile ports up on the window.
     void reiniciosNaoAcumulamPortas()

@@ -592,6 +592,36 @@ private slots:
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1011, 12, 15500)), "400: " + ERROR_0006);
     }
 
+    // The item's produced boxes and weight, kept by the box table's trigger, equal the sum over
+    // its production boxes after every kind of write to them.
+    void quantidadeProduzidaSegueAsCaixas()
+    {
+        const QString soma = "select count(*) || '|' || coalesce(sum(peso), 0) from orvex_pcp.lote_entrada"
+                             " where producao = 1 and id_item_tabela_pcp = %1";
+        const QString total = "select coalesce((select caixas || '|' || peso from orvex_pcp.item_tabela_pcp_produzido"
+                              " where id_item_tabela_pcp = %1), '0|0')";
+        const QStringList passos{
+            "insert into orvex_pcp.lote_entrada (id_lote_entrada, id_item_tabela_pcp, producao, peso)"
+            " values (-1, -10, 1, 12.5), (-2, -10, 1, null), (-3, -10, 0, 7), (-4, -20, 1, 3)",
+            "update orvex_pcp.lote_entrada set peso = 10 where id_lote_entrada = -1",
+            "update orvex_pcp.lote_entrada set producao = 1 where id_lote_entrada = -3",
+            "update orvex_pcp.lote_entrada set producao = 0 where id_lote_entrada = -2",
+            "update orvex_pcp.lote_entrada set id_item_tabela_pcp = -10 where id_lote_entrada = -4",
+            "delete from orvex_pcp.lote_entrada where id_lote_entrada = -1",
+            "truncate orvex_pcp.lote_entrada cascade",
+        };
+        for (const QString &passo : passos) {
+            e().admin(passo);
+            for (int item : {-10, -20}) {
+                const QStringList esperado = e().valor(soma.arg(item)).split('|');
+                const QStringList mantido = e().valor(total.arg(item)).split('|');
+                QCOMPARE(mantido.value(0), esperado.value(0));
+                QVERIFY2(mantido.value(1).toDouble() == esperado.value(1).toDouble(),
+                         qPrintable(passo + ": " + mantido.join('|') + " / " + esperado.join('|')));
+            }
+        }
+    }
+
     void coresDaGrade()
     {
         QVERIFY(e().iniciar());

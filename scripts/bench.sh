@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The station's box path measured where it matters: a second private cluster whose commits are
+# durable (fsync and synchronous_commit on), at a small and a large day (1,000 and 100,000
+# boxes of the line already on record). Builds first; stops the durable cluster at the end.
+#   scripts/bench.sh            the two day sizes
+#   scripts/bench.sh --soak     also 100,000 boxes in a row, the station's memory every 10,000
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh"
+export ORVEX_PG_DURAVEL=1
+eval "$("$root/scripts/db.sh" start)"
+trap 'ORVEX_PG_DURAVEL=1 "$root/scripts/db.sh" stop' EXIT
+export QT_QPA_PLATFORM=offscreen
+for dia in 1000 100000; do
+  echo "== bench_torfresma --dia $dia (durable commits)"
+  "$root/build/bin/bench_torfresma" --dia "$dia"
+done
+if [ "${1:-}" = --soak ]; then
+  echo "== bench_torfresma --soak --dia 1000 (durable commits)"
+  "$root/build/bin/bench_torfresma" --soak --dia 1000
+fi
