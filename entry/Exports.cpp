@@ -2,6 +2,8 @@
 #include "Modulo.h"
 
 #include <QtGlobal>
+#include <QVariant>
+#include <cstring>
 #include <exception>
 
 #define ORVEX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -28,6 +30,30 @@ ORVEX_EXPORT void DBSync(void *, void *handle, void *)
 ORVEX_EXPORT void Ex_F_ProducaoAutomatizada(void *, bool modal)
 {
     Modulo::executarProtegido([modal] { Modulo::abrirProducaoAutomatizada(modal); });
+}
+
+// The lookup dialog for the ERP's other screens: the chosen row's column (from 1) as UTF-8
+// text in `resultado` (at most `tamanho` bytes with the terminator, cut at a whole character).
+// 1 chosen, 0 cancelled, -1 failed (the error dialog has shown why).
+ORVEX_EXPORT int Ex_PesquisaGlobal5(void *, const char *sql, int campoResultado, char *resultado, int tamanho)
+{
+    int situacao = -1;
+    if (resultado && tamanho > 0)
+        resultado[0] = '\0';
+    Modulo::executarProtegido([&] {
+        const QVariant escolhido = Modulo::pesquisar(QString::fromUtf8(sql ? sql : ""), campoResultado);
+        situacao = escolhido.isValid() ? 1 : 0;
+        if (!resultado || tamanho <= 0)
+            return;
+        QString texto = escolhido.toString();
+        QByteArray utf8 = texto.toUtf8();
+        while (utf8.size() >= tamanho) {
+            texto.chop(1);
+            utf8 = texto.toUtf8();
+        }
+        std::memcpy(resultado, utf8.constData(), size_t(utf8.size()) + 1);
+    });
+    return situacao;
 }
 
 ORVEX_EXPORT void LibExit()

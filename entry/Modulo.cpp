@@ -8,6 +8,9 @@
 #include "TF_Erro.h"
 #include "TF_PesquisaGlobal.h"
 #include "Idiomas.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 #include "ManipuladorExcecoes.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TF_ProducaoAutomatizada.h"
@@ -19,9 +22,9 @@
 #include <mutex>
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
-TF_PesquisaGlobal *F_PesquisaGlobal2 = nullptr;
-TF_PesquisaGlobal *F_PesquisaGlobal5 = nullptr;
-TF_PesquisaGlobal *F_PesquisaGlobal5Report = nullptr;
+TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 TF_Erro *F_Erro = nullptr;
 
 namespace {
@@ -49,10 +52,10 @@ void iniciar()
 {
     if (!QCoreApplication::instance())
         g_aplicacaoPropria = new QApplication(g_argc, g_argv);
-    F_PesquisaGlobal = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal"));
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal2"));
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal5"));
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal(QStringLiteral("F_PesquisaGlobal5Report"));
+    F_PesquisaGlobal = new TF_PesquisaGlobal();
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
     FormatoLocal::atual().formatoDataCurta = QStringLiteral("dd/mm/yyyy");
@@ -118,6 +121,15 @@ void abrirProducaoAutomatizada(bool modal)
         throw;
     }
     delete janela;
+}
+
+QVariant pesquisar(const QString &sql, int campoResultado)
+{
+    if (!F_PesquisaGlobal5)
+        throw Excecao(QStringLiteral("Módulo não iniciado"));
+    QVariant resultado;
+    // The search starts on the column the caller wants back.
+    return F_PesquisaGlobal5->Open(sql, campoResultado, resultado, QString(), true, 1, campoResultado);
 }
 
 void finalizar()

@@ -7,7 +7,9 @@ QString HostOptions::usage()
     return QStringLiteral(
         "usage: orvex-host [--conninfo STR] [--language N] [--company N] [--driver KEY=VALUE]...\n"
         "                  [--non-modal] [--screenshot FILE.png] [--quit-after MS]\n"
-        "                  [--linha ID] [--data YYYY-MM-DD] [--iniciar] [--log-stdout]\n");
+        "                  [--linha ID] [--data YYYY-MM-DD] [--iniciar] [--log-stdout]\n"
+        "                  [--pesquisa SELECT [--pesquisa-coluna N] [--pesquisa-texto TEXT]]\n"
+        "                  [--copiar-erro] [--tabela-erros FILE.pdf]\n");
 }
 
 bool HostOptions::parse(const QStringList &args, QString *erro)
@@ -65,6 +67,16 @@ bool HostOptions::parse(const QStringList &args, QString *erro)
             iniciar = true;
         } else if (a == QLatin1String("--log-stdout")) {
             logStdout = true;
+        } else if (a == QLatin1String("--pesquisa")) {
+            if (!valor(i, pesquisa)) return false;
+        } else if (a == QLatin1String("--pesquisa-coluna")) {
+            if (!inteiro(i, pesquisaColuna)) return false;
+        } else if (a == QLatin1String("--pesquisa-texto")) {
+            if (!valor(i, pesquisaTexto)) return false;
+        } else if (a == QLatin1String("--copiar-erro")) {
+            copiarErro = true;
+        } else if (a == QLatin1String("--tabela-erros")) {
+            if (!valor(i, tabelaErros)) return false;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(qPrintable(usage()), stdout);
             std::exit(0);

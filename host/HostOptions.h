@@ -17,6 +17,13 @@ struct HostOptions {
     QDate data;
     bool iniciar = false;
     bool logStdout = false;
+    // Dialogs: the lookup on a statement (no station), the text typed into its search, the
+    // error dialog's copy text printed, the error-code table printed to a PDF file.
+    QString pesquisa;
+    int pesquisaColuna = 1;
+    QString pesquisaTexto;
+    bool copiarErro = false;
+    QString tabelaErros;
 
     bool parse(const QStringList &args, QString *erro);
     static QString usage();

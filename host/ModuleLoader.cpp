@@ -18,6 +18,7 @@ bool ModuleLoader::load(const QString &pasta, QString *erro)
     DBSync = reinterpret_cast<DBSyncFn>(dlsym(m_lib, "DBSync"));
     Ex_F_ProducaoAutomatizada = reinterpret_cast<AbrirFn>(dlsym(m_lib, "Ex_F_ProducaoAutomatizada"));
     LibExit = reinterpret_cast<LibExitFn>(dlsym(m_lib, "LibExit"));
+    Ex_PesquisaGlobal5 = reinterpret_cast<PesquisaFn>(dlsym(m_lib, "Ex_PesquisaGlobal5"));
     if (!DBSync || !Ex_F_ProducaoAutomatizada || !LibExit) {
         *erro = QStringLiteral("the station module %1 lacks its exports").arg(QString::fromLocal8Bit(caminho));
         unload();
@@ -34,4 +35,5 @@ void ModuleLoader::unload()
     DBSync = nullptr;
     Ex_F_ProducaoAutomatizada = nullptr;
     LibExit = nullptr;
+    Ex_PesquisaGlobal5 = nullptr;
 }

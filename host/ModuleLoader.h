@@ -7,6 +7,7 @@ public:
     using DBSyncFn = void (*)(void *, void *, void *);
     using AbrirFn = void (*)(void *, bool);
     using LibExitFn = void (*)();
+    using PesquisaFn = int (*)(void *, const char *, int, char *, int);
 
     ~ModuleLoader();
     bool load(const QString &pasta, QString *erro);
@@ -15,6 +16,8 @@ public:
     DBSyncFn DBSync = nullptr;
     AbrirFn Ex_F_ProducaoAutomatizada = nullptr;
     LibExitFn LibExit = nullptr;
+    // Optional: a module without the lookup export still loads.
+    PesquisaFn Ex_PesquisaGlobal5 = nullptr;
 
     static constexpr const char *kNomeArquivo = "liborvex_producao.so";
 

@@ -31,7 +31,8 @@ print_env() {
 
 # A raw queue with a file device prints nothing unless its PPD names a filter; gziptoany
 # passes uncompressed data through unchanged, so the file holds the bytes as sent. Plain
-# text takes the same path, as a label printer's text job would.
+# text takes the same path, as a label printer's text job would, and so does a PDF (the
+# reports' print jobs).
 write_ppd() {
   cat >"$1" <<'EOF'
 *PPD-Adobe: "4.3"
@@ -56,6 +57,7 @@ write_ppd() {
 *cupsVersion: 2.4
 *cupsFilter: "application/vnd.cups-raw 0 gziptoany"
 *cupsFilter: "text/plain 0 gziptoany"
+*cupsFilter: "application/pdf 0 gziptoany"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: Label

@@ -8,8 +8,11 @@
 #   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
 #   3. an Aplipack line whose server the station connects to;
 # then the ERP's packing and reprint screens ask the label thread for labels that record their
-# box, place it on a shelf, reprint a box, and take a box back when its label fails;
-# last, the Torfresma station opens in Spanish on a 1024x768 screen (out/espanhol.png).
+# box, place it on a shelf, reprint a box, and take a box back when its label fails; then the
+# error-code table is printed from the station's preview to out/tabela_erros.pdf (and its first
+# page to a PNG), a server error shows the error dialog's copy text, and the lookup dialog
+# finds a company; last, the Torfresma station opens in Spanish on a 1024x768 screen
+# (out/espanhol.png).
 # Each run prints the station's monitor log and the rows written, and saves a screenshot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -196,4 +199,18 @@ if [ ${#rotulos[@]} -gt 0 ]; then
   node "$root/scripts/render-zpl.js" --largura 100 --altura 70 --dpmm 8 "$out/rotulos" "${rotulos[@]}" \
     || echo "(the labels stay as ZPL in $out/rotulos)"
 fi
+echo "== 6. Reports and dialogs: the error-code table, the error dialog, the lookup =="
+# The station window's "Erros" button opens the table in its preview; the preview's print
+# goes to a PDF file instead of a printer.
+rm -f "$out/tabela_erros.pdf" "$out/tabela_erros-1.png"
+"$bin/orvex-host" --tabela-erros "$out/tabela_erros.pdf" --quit-after 4000 "$@" 2>&1 | grep '^orvex-host: '
+pdftoppm -png -r 80 -f 1 -l 1 "$out/tabela_erros.pdf" "$out/tabela_erros"
+echo "-- a server error in a window: the error dialog's 'Copiar informações técnicas' --"
+"$bin/orvex-host" --pesquisa "select cast('doze' as integer) from dual" --copiar-erro "$@" 2>&1 \
+  | grep -v 'propagateSizeHints' || true
+echo "-- the lookup dialog on a statement, searching 'Frig' in the company names --"
+"$bin/orvex-host" --pesquisa "select codigo_empresa, razao_social from orvex_fis.empresa" --pesquisa-coluna 2 \
+  --pesquisa-texto Frig "$@" 2>&1 | grep '^pesquisa: '
+
 echo "screenshots: $out/torfresma.png $out/serial.png $out/aplipack.png $out/espanhol.png"
+echo "reports: $out/tabela_erros.pdf (first page: $out/tabela_erros-1.png, preview: $out/tabela_erros-visualizacao.png)"

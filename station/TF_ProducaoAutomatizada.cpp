@@ -198,6 +198,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnTabelaErros->setText(tr("Erros"));
     btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
+    connect(btnTabelaErros, &QToolButton::clicked, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { btnTabelaErrosClick(); }); });
 
     edtprogresso = new QLineEdit(this);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));

@@ -41,6 +41,8 @@ public:
 
     void btnInicioClick();
     void btnatualizarClick();
+    // The error-code table in the report preview.
+    void btnTabelaErrosClick();
     void AtualizaBotaoInicio();
     void ControlaProcesso(bool iniciar);
 
@@ -68,7 +70,7 @@ public:
     TQuery Q_Balanca, Q_ListaBalanca, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
         Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica, Q_Layout_Ordem, Q_Layout, Q_LinhaProducao,
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
-        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
+        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva, Q_ListError;
 
     // Refreshes the grid a moment from now, once for every box recorded meanwhile: a busy line
     // costs a few refreshes a second, not one per box on the way to the box's reply.

@@ -34,10 +34,19 @@ void executarProtegido(const std::function<void()> &evento)
     } catch (...) {
         mensagem = QCoreApplication::translate("ManipuladorExcecoes", "Erro desconhecido");
     }
-    if (manipulador())
-        manipulador()(mensagem);
-    else
+    if (!manipulador()) {
         qWarning("%s", qPrintable(mensagem));
+        return;
+    }
+    // The handler is the last stop: what fails in it is logged, never thrown into the event
+    // loop.
+    try {
+        manipulador()(mensagem);
+    } catch (const std::exception &e) {
+        qCritical("Falha ao tratar a exceção \"%s\": %s", qPrintable(mensagem), qPrintable(MensagemDaExcecao(e)));
+    } catch (...) {
+        qCritical("Falha ao tratar a exceção \"%s\"", qPrintable(mensagem));
+    }
 }
 
 } // namespace ManipuladorExcecoes

@@ -1,23 +1,23 @@
 #pragma once
-// The shared lookup dialogs the module creates at start-up for the ERP's other screens.
-#include <QDialog>
-#include <QEvent>
+// The ERP's lookup dialogs, created once when the module loads for the ERP's other screens.
+// This one takes its statement and result column from the caller's settings and also gives
+// every column of the chosen row.
+#include "TF_PesquisaBase.h"
 
-class TF_PesquisaGlobal : public QDialog {
+#include <QVariantMap>
+
+class TF_PesquisaGlobal : public TF_PesquisaBase {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal(const QString &nome, QWidget *parent = nullptr) : QDialog(parent)
-    {
-        setObjectName(nome);
-        setWindowTitle(tr("Pesquisa"));
-    }
+    explicit TF_PesquisaGlobal(const QString &nome = QStringLiteral("F_PesquisaGlobal"), QWidget *parent = nullptr);
 
-protected:
-    // Created when the module is loaded, before the host tells the language.
-    void changeEvent(QEvent *evento) override
-    {
-        if (evento->type() == QEvent::LanguageChange)
-            setWindowTitle(tr("Pesquisa"));
-        QDialog::changeEvent(evento);
-    }
+    // Set by the caller before Open.
+    QString SQLPesquisa;
+    int ResultField = 1;
+    bool Estilo = true;
+    // Every column of the chosen row, by field name, after OK.
+    QVariantMap Results;
+
+    // True on OK; `resultado` takes the result column, Null when cancelled.
+    bool Open(QVariant &resultado);
 };

@@ -84,6 +84,40 @@ private slots:
         QVERIFY2(s.erro.contains("cannot load the station module"), qPrintable(s.erro));
     }
 
+    // The lookup dialog from the command line: the typed search runs on the server with the
+    // value bound, the chosen row's column is printed; a failing statement shows the error
+    // dialog, whose copy text is printed.
+    void pesquisaPelaLinhaDeComando_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("esperado");
+        const QString sql = "select codigo_empresa, razao_social from orvex_fis.empresa";
+        QTest::newRow("escolhe a linha encontrada")
+            << QStringList{"--pesquisa", sql, "--pesquisa-coluna", "2", "--pesquisa-texto", "Frig"} << 0
+            << "pesquisa: Frigorífico Host";
+        QTest::newRow("valor com aspas não encontra nada")
+            << QStringList{"--pesquisa", sql, "--pesquisa-texto", "x' or '1'='1"} << 0 << "pesquisa: cancelada";
+        QTest::newRow("fechada sem escolher") << QStringList{"--pesquisa", sql, "--quit-after", "1500"} << 0
+                                              << "pesquisa: cancelada";
+        QTest::newRow("sentença com erro: texto técnico copiado")
+            << QStringList{"--pesquisa", "select * from orvex_fis.nao_existe", "--copiar-erro"} << 1
+            << "****** Mensagem Técnica ******\nrelation \"orvex_fis.nao_existe\" does not exist\n";
+    }
+
+    void pesquisaPelaLinhaDeComando()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, esperado);
+        m_banco->admin("insert into orvex_fis.empresa (codigo_empresa, razao_social) values (7, 'Frigorífico Host')"
+                       " on conflict do nothing");
+        const Saida s = executar(ORVEX_HOST_PATH, QStringList{"--conninfo", m_banco->conninfo()} + args);
+        QCOMPARE(s.tipo, QProcess::NormalExit);
+        QVERIFY2(s.status == status, qPrintable(s.erro + s.saida));
+        QVERIFY2(s.saida.contains(esperado), qPrintable(s.saida));
+    }
+
     void abreEFechaAEstacao()
     {
         QTemporaryDir pasta;
