@@ -82,7 +82,7 @@ QVariant ModeloMainTable::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_linhas.size())
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_linhas[index.row()].value(index.column());
     if (role == Qt::TextAlignmentRole && m_colunas[index.column()].peso)
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -174,6 +175,11 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setMinimumSize(120, 36);
+    // Read from across the line, on green or red; the focus shows as a yellow frame.
+    btnInicio->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-weight: bold; font-size: 16pt; background: transparent;"
+        "              border: 3px solid transparent; padding: 2px 10px; }"
+        "QPushButton:focus { border-color: #ffd800; }"));
     layoutInicio->addWidget(btnInicio);
     topo->addWidget(pnInicio, 0, 3, 2, 1);
     connect(btnInicio, &QPushButton::clicked, this,
@@ -191,7 +197,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     m_atualizacaoGrade->setSingleShot(true);
     m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
     connect(m_atualizacaoGrade, &QTimer::timeout, this,
-            [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
+            [this] { ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); }); });
 
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
@@ -220,13 +226,27 @@ void TF_ProducaoAutomatizada::CriarControles()
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->verticalHeader()->hide();
     cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxGrid1DBTableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The operator sees there is more than a page, and scrolls to it with the bar or the wheel.
+    cxGrid1DBTableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cxGrid1DBTableView1->setWordWrap(false);
+    cxGrid1DBTableView1->setTextElideMode(Qt::ElideRight);
     cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(22);
-    cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[] = {140, 90, 70, 220, 90, 70, 95, 45, 70, 110};
-    for (int coluna = 0; coluna < int(std::size(larguras)); ++coluna)
-        cxGrid1DBTableView1->setColumnWidth(coluna, larguras[coluna]);
+    // Description and message share what the fixed columns leave, so the message (why a row is
+    // red) stays on screen down to 1024 pixels; an elided cell shows whole in its tooltip.
+    QHeaderView *cabecalho = cxGrid1DBTableView1->horizontalHeader();
+    cabecalho->setMinimumSectionSize(40);
+    const int larguras[] = {135, 80, 65, 0, 80, 60, 85, 40, 65, 95, 0};
+    for (int coluna = 0; coluna < int(std::size(larguras)); ++coluna) {
+        if (larguras[coluna] > 0)
+            cxGrid1DBTableView1->setColumnWidth(coluna, larguras[coluna]);
+        else
+            cabecalho->setSectionResizeMode(coluna, QHeaderView::Stretch);
+    }
+    // Back at the top after looking further down: the refreshes skipped meanwhile happen now.
+    connect(cxGrid1DBTableView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (valor == 0 && m_gradeAtrasada)
+            ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); });
+    });
     cxGrid1DBTableView1->setItemDelegate(new DelegadoCoresGrade(
         m_modeloGrade,
         [this](const QString &mensagem) {
@@ -285,6 +305,13 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     pintarPainelInicio(kCinza);
     pnInicio->setEnabled(false);
+    // Locked while the line runs, but read from a distance: the text keeps its normal colour.
+    for (QWidget *campo : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
+        QPalette paleta = campo->palette();
+        for (QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            paleta.setColor(QPalette::Disabled, papel, paleta.color(QPalette::Active, papel));
+        campo->setPalette(paleta);
+    }
     // A dialog presses its default button on Enter in any field; on a line that would start or
     // stop the conveyor from the date field or from the Enter that closed a message.
     for (QPushButton *botao : findChildren<QPushButton *>()) {
@@ -489,9 +516,21 @@ void TF_ProducaoAutomatizada::AgendarAtualizacaoGrade()
         m_atualizacaoGrade->start();
 }
 
+// A refresh starts the grid over at its first page; it waits while the operator looks further
+// down, so a busy line does not keep throwing the view back to the top.
+void TF_ProducaoAutomatizada::AtualizarGradeSeNoTopo()
+{
+    if (cxGrid1DBTableView1->verticalScrollBar()->value() > 0) {
+        m_gradeAtrasada = true;
+        return;
+    }
+    btnatualizarClick();
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
     m_atualizacaoGrade->stop(); // this reading serves any refresh still waiting
+    m_gradeAtrasada = false;
     m_modeloGrade->reabrir(cxDateEdit1->date(), Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());
 }
 

@@ -75,6 +75,7 @@ public:
     // Refreshes the grid a moment from now, once for every box recorded meanwhile: a busy line
     // costs a few refreshes a second, not one per box on the way to the box's reply.
     void AgendarAtualizacaoGrade();
+    void AtualizarGradeSeNoTopo();
 
     // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
@@ -133,6 +134,8 @@ private:
     std::optional<qsizetype> m_limpezaPendente;
     bool m_pendentesAgendados = false;
     QTimer *m_atualizacaoGrade = nullptr;
+    // A refresh came while the operator looked further down the grid.
+    bool m_gradeAtrasada = false;
     QPointer<TThreadLeitura> m_threadEncerrando;
 
     QComboBox *DBLookupComboBox1 = nullptr;

@@ -107,6 +107,8 @@ void TF_ProducaoAutomatizada::CriarConsultas()
 
     // The day's log rows, newest first, one page at a time: rows of an existing pre-label of the
     // automatic line with their box, rows without a pre-label with the log's own columns only.
+    // A row without a box shows the gross weight its reading carried ("…15500g"), so an
+    // operator sees what a refused box weighed.
     // The page is cut from the log alone before the joins, straight off the index of the day
     // and id, so a page costs the same late in the day as early.
     texto(MainTable,
@@ -115,8 +117,10 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "       le.data_etiqueta,\n"
           "       case when pe.id_pre_etiqueta is not null then coalesce(le.id_tabela_pcp, pa.id_tabela_pcp) end op,\n"
           "       le.numero_caixa,\n"
-          "       le.peso + case when coalesce(pr.tara_producao, 0) <> 0 then pr.tara_producao\n"
-          "                      else le.tara_total end peso,\n"
+          "       case when le.id_lote_entrada is null\n"
+          "            then cast(substring(pa.string_plc from '([0-9]{1,9})g$') as numeric) / 1000\n"
+          "            else le.peso + case when coalesce(pr.tara_producao, 0) <> 0 then pr.tara_producao\n"
+          "                                else le.tara_total end end peso,\n"
           "       case when coalesce(pr.tara_producao, 0) <> 0 then pr.tara_producao else le.tara_total end tara,\n"
           "       coalesce(le.peso, pe.peso_liquido) peso_liquido,\n"
           "       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas\n"

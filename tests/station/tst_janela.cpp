@@ -9,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,11 @@ private slots:
         QCOMPARE(corPainel(), QColor(204, 0, 0));
         QVERIFY(!controle<QComboBox>("DBLookupComboBox1")->isEnabled());
         QVERIFY(!controle<QDateEdit>("cxDateEdit1")->isEnabled());
+        // Locked, yet as legible as when it could be changed.
+        for (const char *nome : {"DBLookupComboBox1", "cxDateEdit1", "edtestacao"}) {
+            const QPalette paleta = controle<QWidget>(nome)->palette();
+            QCOMPARE(paleta.color(QPalette::Disabled, QPalette::Text), paleta.color(QPalette::Active, QPalette::Text));
+        }
         QVERIFY(QTest::qWaitFor([&] { return e().status() == "ERP Disponível - Aguardando..."; }, 3000));
         // Running: the window refuses to close.
         e().janela()->close();
@@ -209,6 +216,48 @@ private slots:
         // Newest first.
         QCOMPARE(grade->model()->index(0, 1).data().toString(), QString());
         QVERIFY(grade->model()->flags(grade->model()->index(0, 0)).testFlag(Qt::ItemIsEditable) == false);
+    }
+
+    // On a 1024x768 line screen the message column stays on screen; the wheel pages on past
+    // the first 28 rows; a refresh waits while the operator looks further down and comes when
+    // the view is back at the top.
+    void gradeNaTelaDaLinha()
+    {
+        e().admin(linhasDoLog(40, 10, 1000));
+        abrir();
+        e().janela()->setWindowState(Qt::WindowNoState);
+        e().janela()->resize(1024, 768);
+        auto *grade = controle<QTableView>("cxGrid1DBTableView1");
+        QTRY_COMPARE(e().janela()->width(), 1024);
+        e().janela()->btnatualizarClick();
+        const int mensagem = grade->model()->columnCount() - 1;
+        QVERIFY2(grade->columnWidth(mensagem) >= 100, qPrintable(QString::number(grade->columnWidth(mensagem))));
+        QVERIFY(grade->columnViewportPosition(mensagem) + grade->columnWidth(mensagem) <= grade->viewport()->width());
+        QCOMPARE(grade->model()->index(0, mensagem).data(Qt::ToolTipRole), grade->model()->index(0, mensagem).data());
+
+        QCOMPARE(grade->model()->rowCount(), 28);
+        // The view lays its rows out from the event loop; the bar then covers the page.
+        QTRY_VERIFY(grade->verticalScrollBar()->maximum() > 0);
+        for (int giro = 0; giro < 40 && grade->model()->rowCount() < 40; ++giro) {
+            const QPointF centro = grade->viewport()->rect().center();
+            QWheelEvent roda(centro, grade->viewport()->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(grade->viewport(), &roda);
+            QTest::qWait(20); // the view lays out the rows the wheel fetched
+        }
+        QCOMPARE(grade->model()->rowCount(), 40);
+
+        QVERIFY(grade->verticalScrollBar()->value() > 0);
+        const int posicao = grade->verticalScrollBar()->value();
+        e().admin("insert into orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, data_criacao,"
+                  " mensagem_erro) values (3001, 10, orvex.sysdate(), 'ERROR_0004: nova')");
+        e().janela()->AgendarAtualizacaoGrade();
+        QTest::qWait(400);
+        QCOMPARE(grade->model()->rowCount(), 40);
+        QCOMPARE(grade->verticalScrollBar()->value(), posicao);
+        grade->verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(grade->model()->rowCount(), 28);
+        QCOMPARE(grade->model()->index(0, mensagem).data().toString(), QString("ERROR_0004: nova"));
     }
 
     void logDoCiclo()

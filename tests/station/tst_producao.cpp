@@ -636,6 +636,9 @@ private slots:
         };
         auto *geral = e().janela()->findChild<QFrame *>("pnERROR_9999");
         auto *usada = e().janela()->findChild<QFrame *>("pnERROR_0005");
+        // A refused box shows the weight it was read with.
+        QCOMPARE(grade->model()->index(0, 4).data().toString(), QString("15,600"));
+        QCOMPARE(grade->model()->index(1, 4).data().toString(), QString("15,600"));
         QCOMPARE(corDaLinha(0), QColor(255, 117, 117)); // newest first: ERROR_0004
         QCOMPARE(corDaLinha(1), QColor(255, 255, 128)); // ERROR_0005
         QVERIFY(corDaLinha(2) != QColor(255, 117, 117) && corDaLinha(2) != QColor(255, 255, 128));
