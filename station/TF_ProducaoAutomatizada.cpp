@@ -615,7 +615,7 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
     const QString linha = carimbar(mensagem, agora);
     if (QThread::currentThread() == thread()) {
         anexarPendentes(); // the other threads' earlier lines stay before this one
-        anexarMonitoragem(linha, agora);
+        anexarMonitoragem({{linha, agora}});
         return;
     }
     std::lock_guard<std::mutex> trava(m_travaPendentes);
@@ -645,31 +645,26 @@ void TF_ProducaoAutomatizada::anexarPendentes()
     // Lines logged before a clearing still reach the day's file; the window shows those after it.
     if (limpeza)
         mmMonitorar->limpar();
-    if (pendentes.isEmpty())
+    anexarMonitoragem(pendentes, limpeza.value_or(0));
+}
+
+void TF_ProducaoAutomatizada::anexarMonitoragem(const QList<QPair<QString, QDateTime>> &linhas,
+                                                qsizetype primeiraNaJanela)
+{
+    if (linhas.isEmpty())
         return;
-    QStringList linhas, naJanela;
-    linhas.reserve(pendentes.size());
-    for (qsizetype i = 0; i < pendentes.size(); ++i) {
-        const auto &[linha, quando] = pendentes.at(i);
-        linhas << linha;
-        if (!limpeza || i >= *limpeza)
+    QStringList naJanela;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const auto &[linha, quando] = linhas.at(i);
+        if (i >= primeiraNaJanela)
             naJanela << linha;
         m_arquivoMonitoragem->acrescentar(linha, quando);
     }
     mmMonitorar->anexar(naJanela);
     if (!m_timerGravacao->isActive())
         m_timerGravacao->start();
-    for (const QString &linha : std::as_const(linhas))
-        emit linhaMonitorada(linha);
-}
-
-void TF_ProducaoAutomatizada::anexarMonitoragem(const QString &linha, const QDateTime &quando)
-{
-    mmMonitorar->anexar({linha});
-    m_arquivoMonitoragem->acrescentar(linha, quando);
-    if (!m_timerGravacao->isActive())
-        m_timerGravacao->start();
-    emit linhaMonitorada(linha);
+    for (const auto &par : linhas)
+        emit linhaMonitorada(par.first);
 }
 
 void TF_ProducaoAutomatizada::LimparMonitoragem()

@@ -111,7 +111,8 @@ private:
     void TimerThreadTimer();
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
-    void anexarMonitoragem(const QString &linha, const QDateTime &quando);
+    // To the window (from the given line on), the day's file and linhaMonitorada.
+    void anexarMonitoragem(const QList<QPair<QString, QDateTime>> &linhas, qsizetype primeiraNaJanela = 0);
     void anexarPendentes();
     void agendarPendentes();
     void CriarArquivoMonitoragem();
