@@ -80,6 +80,7 @@ void ConexaoOpc::abrirCanal(const std::string &url)
             throw ErroDecodificacao("expected the OpenSecureChannel reply");
         const auto token = servico::respostaAbrirCanal(l);
         m_canal.definirToken(token.idCanal, token.idToken);
+        m_ultimoEnvio = Relogio::now().time_since_epoch().count();
         const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
         m_renovarEm = Relogio::now() + vida * 3 / 4;
         return;
@@ -103,6 +104,7 @@ void ConexaoOpc::abrirSessao(const std::string &url)
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(c, politica); },
         servico::AtivarSessaoResposta, servico::respostaAtivarSessao);
     (void)resultados;
+    m_sessaoAtiva = true;
 }
 
 void ConexaoOpc::resolverEspacoNomes(const std::string &configurado)
@@ -334,7 +336,8 @@ void ConexaoOpc::cumprirDeveres()
             return servico::pedidoAbrirCanal(c, true, m_opcoes.vidaCanalMs);
         });
     }
-    if (agora >= ultimoEnvio() + m_intervaloManter) {
+    // Only an active session needs keeping alive; before it, a read would be refused.
+    if (m_sessaoAtiva && agora >= ultimoEnvio() + m_intervaloManter) {
         enviarAssincrono(Assincrono::Ignorar, [](const servico::CabecalhoPedido &c) {
             return servico::pedidoLer(c, {{ua::NodeIdUa::numerico(ua::no::EstadoServidor), ua::atributo::Valor}});
         });

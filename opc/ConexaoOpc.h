@@ -154,6 +154,7 @@ private:
     std::string m_motivo;
     std::atomic<bool> m_ativa{false};
     std::atomic<bool> m_parar{false};
+    std::atomic<bool> m_sessaoAtiva{false};
     std::atomic<uint32_t> m_proximoId{0};
     std::atomic<uint64_t> m_pedidosEnviados{0};
     // The request time-out; shortened for the polite close while other callers may run.
