@@ -98,7 +98,7 @@ void ConexaoOpc::abrirSessao(const std::string &url)
         throw ErroOpc("the server offers no anonymous session without security");
     m_token = sessao.token;
     const double tempo = sessao.tempoLimiteMs > 0 ? sessao.tempoLimiteMs : m_opcoes.tempoSessaoMs;
-    m_intervaloManter = std::chrono::milliseconds(int64_t(std::clamp(tempo * 0.3, 1000.0, 20000.0)));
+    m_intervaloManterMs = int64_t(std::clamp(tempo * 0.3, 1000.0, 20000.0));
     const std::string politica = sessao.listouEndpoints ? sessao.politicaAnonima : std::string("anonymous");
     const auto resultados = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(c, politica); },
@@ -321,7 +321,7 @@ void ConexaoOpc::laco()
 int ConexaoOpc::msAteProximoDever() const
 {
     const auto agora = Relogio::now();
-    auto proximo = std::min(m_renovarEm, ultimoEnvio() + m_intervaloManter);
+    auto proximo = std::min(m_renovarEm, ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(proximo - agora).count();
     return int(std::clamp<int64_t>(ms, 1, 60000));
 }
@@ -337,7 +337,7 @@ void ConexaoOpc::cumprirDeveres()
         });
     }
     // Only an active session needs keeping alive; before it, a read would be refused.
-    if (m_sessaoAtiva && agora >= ultimoEnvio() + m_intervaloManter) {
+    if (m_sessaoAtiva && agora >= ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs)) {
         enviarAssincrono(Assincrono::Ignorar, [](const servico::CabecalhoPedido &c) {
             return servico::pedidoLer(c, {{ua::NodeIdUa::numerico(ua::no::EstadoServidor), ua::atributo::Valor}});
         });
@@ -417,6 +417,7 @@ void ConexaoOpc::tratarRenovacao(LeitorUa &l)
     }
     const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
     m_renovarEm = Relogio::now() + vida * 3 / 4;
+    ++m_renovacoes;
 }
 
 void ConexaoOpc::tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa &l)

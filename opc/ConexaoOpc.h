@@ -71,8 +71,9 @@ public:
     void cancelarEsperas();
     void esquecer(uint32_t chave);
 
-    // Request round trips so far (for tests of batching).
+    // Request round trips so far (for tests of batching), and channel renewals answered.
     uint64_t pedidosEnviados() const { return m_pedidosEnviados; }
+    uint32_t renovacoes() const { return m_renovacoes; }
 
 private:
     using Relogio = std::chrono::steady_clock;
@@ -162,7 +163,9 @@ private:
 
     // Owned by the receive thread once it runs.
     Relogio::time_point m_renovarEm;
-    std::chrono::milliseconds m_intervaloManter{20000};
+    // Set once the session exists, read by the receive thread.
+    std::atomic<int64_t> m_intervaloManterMs{20000};
+    std::atomic<uint32_t> m_renovacoes{0};
     std::vector<servico::Reconhecimento> m_reconhecimentos;
 
     ua::NodeIdUa m_token;

@@ -319,6 +319,18 @@ private slots:
         QCOMPARE(novo.ler(novo.item("Esteira.DTR")), QString("0"));
     }
 
+    // A channel whose token lives a second is renewed before it expires, and goes on serving.
+    void canalRenovado()
+    {
+        ConexaoOpc::Opcoes opcoes;
+        opcoes.vidaCanalMs = 1000;
+        auto c = conexaoDireta(m_sim, opcoes);
+        const int32_t g = c->adicionarGrupo();
+        const int32_t dtr = c->adicionarItem(g, "Esteira.DTR");
+        QTRY_VERIFY_WITH_TIMEOUT(c->conexao().renovacoes() >= 2, 15000);
+        QVERIFY(c->ler(g, {dtr}).front().boa);
+    }
+
     // A reply that never comes ends the call after the request time-out.
     void respostaQueNaoVem()
     {
