@@ -59,6 +59,7 @@ public:
     std::vector<servico::ResultadoNavegacao> navegar(const std::vector<ua::NodeIdUa> &nos);
 
     uint16_t espacoNomes() const { return m_espacoNomes; }
+    double intervaloPublicacaoMs() const { return m_opcoes.intervaloPublicacaoMs; }
     const std::vector<std::string> &nomesItens() const { return m_nomes; }
     // A node id text ("ns=2;s=X", "i=85") as written, any other name as a string id in the
     // items' namespace.

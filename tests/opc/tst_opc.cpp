@@ -5,6 +5,7 @@
 #include "SimuladorAsuan.h"
 
 #include <QDateTime>
+#include <dlfcn.h>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -63,12 +64,36 @@ class TstOpc : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_sim.iniciar({"007"})); }
 
+    // What the station does: load the library by file name and bind the entry points by
+    // name; nothing of its inside is visible.
+    void bibliotecaCarregavel()
+    {
+        void *biblioteca = dlopen(ORVEX_BINARY_DIR "/bin/" ORVEX_OPC_BIBLIOTECA, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(biblioteca, dlerror());
+        for (const char *nome : {"ConnectOPC", "AddOPCGroup", "NumberOfOPCItems", "GetOPCItemName", "AddOPCItem",
+                                 "ReadOPCItem", "ReadOPCItems", "ConvertFileTimeToVBDate", "WriteOPCItem",
+                                 "WaitOPCItemChange", "CancelOPCWait", "RemoveOPCItem", "RemoveOPCGroup",
+                                 "DisconnectOPC", "GetOPCLastError"})
+            QVERIFY2(dlsym(biblioteca, nome), nome);
+        QVERIFY(!dlsym(biblioteca, "_Z10nomeStatusB5cxx11j"));
+        using Conectar = int32_t (*)(const char *, const char *, int32_t);
+        const auto conectar = reinterpret_cast<Conectar>(dlsym(biblioteca, "ConnectOPC"));
+        QCOMPARE(conectar("", "opc.tcp://127.0.0.1:1", -1), -1);
+        dlclose(biblioteca);
+    }
+
     void conectaELista()
     {
         SimuladorAsuan &sim = m_sim;
         Cliente c(url(sim));
         QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
         QVERIFY(c.grupo >= 0);
+        int32_t taxa = 0;
+        float banda = 1;
+        QVERIFY(AddOPCGroup(c.conexao, "outro", &taxa, &banda) > c.grupo);
+        QCOMPARE(taxa, 50);
+        QCOMPARE(banda, 0.0f);
+        QCOMPARE(AddOPCGroup(1 << 30, "", &taxa, &banda), -1);
         QVERIFY(sim.aguardar("session created"));
         QCOMPARE(NumberOfOPCItems(c.conexao), 35);
         QStringList nomes;
