@@ -388,8 +388,11 @@ void ConexaoOpc::tratarMensagem(MensagemUa &m)
     LeitorUa l(m.corpo.data(), m.corpo.size());
     const auto cab = servico::lerCabecalhoResposta(l);
     if (assincrono) {
-        if (tipo == Assincrono::Renovacao)
+        if (tipo == Assincrono::Renovacao) {
+            if (cab.tipo != servico::AbrirCanalResposta || !ua::statusBom(cab.resultado))
+                throw ErroOpc("the server refused to renew the secure channel: " + nomeStatus(cab.resultado), cab.resultado);
             tratarRenovacao(l);
+        }
         else if (tipo == Assincrono::Publicacao)
             tratarPublicacao(cab, l);
         else if (cab.resultado == 0x80250000u || cab.resultado == 0x80260000u)
@@ -601,17 +604,24 @@ int ConexaoOpc::esperarMudanca(uint32_t chave, const ua::NodeIdUa &no, int esper
     if (!garantirMonitoramento(chave, no))
         return esperarPorLeitura(chave, no, fim, geracao);
     std::unique_lock trava(m_mutexMonitor);
-    Monitorado &m = m_monitorados[chave];
+    // Looked up on every wake: the item may be removed by another thread meanwhile.
+    auto monitorado = [&]() -> Monitorado * {
+        const auto it = m_monitorados.find(chave);
+        return it == m_monitorados.end() ? nullptr : &it->second;
+    };
     m_cvMonitor.wait_until(trava, fim, [&] {
-        return m.mudou || geracao != m_geracaoCancelamento || !m_ativa || m.modo != Monitorado::Modo::Assinatura;
+        const Monitorado *m = monitorado();
+        return !m || m->mudou || m->modo != Monitorado::Modo::Assinatura || geracao != m_geracaoCancelamento ||
+               !m_ativa;
     });
-    if (m.mudou) {
-        m.mudou = false;
+    Monitorado *m = monitorado();
+    if (m && m->mudou) {
+        m->mudou = false;
         return 1;
     }
     if (!m_ativa)
         throw ErroOpc(motivoPerda());
-    if (geracao != m_geracaoCancelamento || Relogio::now() >= fim)
+    if (!m || geracao != m_geracaoCancelamento || Relogio::now() >= fim)
         return 0;
     trava.unlock();
     return esperarPorLeitura(chave, no, fim, geracao);
@@ -623,7 +633,10 @@ int ConexaoOpc::esperarPorLeitura(uint32_t chave, const ua::NodeIdUa &no, Relogi
         const auto valores = ler({{no, ua::atributo::Valor}});
         const std::string valor = assinaturaDoValor(valores.front());
         std::unique_lock trava(m_mutexMonitor);
-        Monitorado &m = m_monitorados[chave];
+        const auto it = m_monitorados.find(chave);
+        if (it == m_monitorados.end())
+            return 0; // the item was removed meanwhile
+        Monitorado &m = it->second;
         if (!m.temBase) {
             m.temBase = true;
             m.base = valor;
@@ -652,6 +665,10 @@ void ConexaoOpc::cancelarEsperas()
 
 void ConexaoOpc::esquecer(uint32_t chave)
 {
-    std::lock_guard trava(m_mutexMonitor);
-    m_monitorados.erase(chave);
+    {
+        std::lock_guard trava(m_mutexMonitor);
+        m_monitorados.erase(chave);
+    }
+    // A waiter on the removed item returns at once.
+    m_cvMonitor.notify_all();
 }

@@ -296,6 +296,13 @@ private slots:
         QCOMPARE(CancelOPCWait(c.conexao), 0);
         QCOMPARE(espera.wait_for(std::chrono::seconds(5)), std::future_status::ready);
         QCOMPARE(espera.get(), 0);
+
+        // Removing the item ends its wait.
+        espera = std::async(std::launch::async, [&] { return WaitOPCItemChange(c.conexao, c.grupo, dtr, 20000); });
+        QCOMPARE(espera.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        QCOMPARE(RemoveOPCItem(c.conexao, c.grupo, dtr), 0);
+        QCOMPARE(espera.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        QCOMPARE(espera.get(), 0);
     }
 
     // A PLC that loses power: calls under way and later ones fail with the reason, none hangs.
