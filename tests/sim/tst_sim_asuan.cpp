@@ -125,6 +125,7 @@ void TstSimAsuan::opcoesRecusadas_data()
     QTest::newRow("value missing") << QStringList{"--slow"} << "option --slow needs a value";
     QTest::newRow("chunk below the minimum") << QStringList{"--buffer-size", "4096"} << "from 8192";
     QTest::newRow("come back without stopping") << QStringList{"--come-back", "100"} << "--come-back needs --stop-after";
+    QTest::newRow("some services slow, no delay") << QStringList{"--slow-only", "Read"} << "--slow-only needs --slow";
     QTest::newRow("two tags of one name") << QStringList{"--dtr-tag", "Esteira.DSR"} << "differ from one another";
     QTest::newRow("reading longer than the tags")
         << QStringList{"0000001230000003001R1012%15500g12"} << "reading 1 has 33 characters";
