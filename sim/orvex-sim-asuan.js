@@ -8,6 +8,11 @@
 //      and set the data-ready tag (DTR) to 1;
 //   3. wait until the station has reset both tags to 0, then go back to 1.
 // One line on standard output per event, flushed, so a test or the demo can wait on it.
+//
+// The tags are Byte variables under the Objects folder, in their own namespace
+// (urn:orvex:sim:asuan unless --namespace says otherwise), with string node ids equal to their
+// names: Esteira.DSR, Esteira.DTR and Esteira.Dados[0] to Esteira.Dados[31] by default, the
+// names of the demo's equipment row.
 "use strict";
 
 const fs = require("fs");
@@ -265,7 +270,7 @@ class Simulador {
         this.tags.dados = [];
         for (let k = 0; k < TAGS_DADOS; ++k)
             this.tags.dados.push(criar(`${this.o.tagDados}[${k}]`, "Byte", 0));
-        // Long enough that no client reads it in one chunk.
+        // At its default length, longer than the 64 KiB chunks clients usually ask for.
         const padrao = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         criar(this.o.tagLonga, "String", padrao.repeat(Math.ceil(this.o.tamanhoLongo / padrao.length)).slice(0, this.o.tamanhoLongo));
         this.tags.dsr.on("value_changed", (dv) => this.aoEscrever("DSR", dv.value.value));
@@ -296,16 +301,16 @@ class Simulador {
     acompanharClientes() {
         const s = this.servidor;
         s.on("create_session", () => imprimir("session created"));
-        s.on("session_closed", (_sessao, _apagar) => imprimir("session closed"));
+        s.on("session_closed", () => imprimir("session closed"));
         s.on("newChannel", (canal) => imprimir(`connection from ${canal.remoteAddress}:${canal.remotePort}`));
         s.on("closeChannel", () => imprimir("connection closed"));
     }
 
-    definir(tag, valor, tipo = "Byte") {
+    definir(tag, valor) {
         const { DataType, Variant } = this.ua;
         this.escrevendo = true;
         try {
-            tag.setValueFromSource(new Variant({ dataType: DataType[tipo], value: valor }));
+            tag.setValueFromSource(new Variant({ dataType: DataType.Byte, value: valor }));
         } finally {
             this.escrevendo = false;
         }
