@@ -16,15 +16,16 @@ SimuladorAsuan::~SimuladorAsuan() { matar(); }
 bool SimuladorAsuan::iniciar(const QStringList &argumentos)
 {
     const quint16 porta = portaLivre();
-    // The server's certificate is made once and kept in the build tree.
-    const QString pki = QStringLiteral(ORVEX_BINARY_DIR "/test-state/pki-asuan");
+    // The server's certificate is made once and kept in the build tree (shared with tst_sim_asuan).
+    const QString pki = QStringLiteral(ORVEX_BINARY_DIR "/test-state/sim-asuan-pki");
     m_processo.setProgram(QStringLiteral("node"));
     m_processo.setArguments(QStringList{QStringLiteral(ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js"),
                                         "--port", QString::number(porta), "--pki", pki} +
                             argumentos);
     m_processo.setProcessChannelMode(QProcess::SeparateChannels);
     m_processo.start();
-    if (!m_processo.waitForStarted(10000) || !aguardar(QStringLiteral("listening "), 60000)) {
+    // Loading node-opcua and its standard address space takes seconds on a busy machine.
+    if (!m_processo.waitForStarted(10000) || !aguardar(QStringLiteral("listening "), 90000)) {
         qWarning().noquote() << "simulator:" << m_saida << m_processo.readAllStandardError();
         return false;
     }
