@@ -172,7 +172,7 @@ void ConexaoOpc::listarNomes()
 std::vector<servico::ResultadoNavegacao> ConexaoOpc::navegar(const std::vector<ua::NodeIdUa> &nos)
 {
     auto resultados = pedir(
-        [&](const servico::CabecalhoPedido &c) { return servico::pedidoNavegar(c, nos, 1000); },
+        [&](const servico::CabecalhoPedido &c) { return servico::pedidoNavegar(c, nos, m_opcoes.referenciasPorNo); },
         servico::NavegarResposta, servico::respostaNavegar);
     // Continuation points: at most a bounded number of further rounds.
     for (int rodada = 0; rodada < 100; ++rodada) {

@@ -40,6 +40,8 @@ public:
         // Item names listed at most, and how far the browse for them goes.
         size_t nomesMaximos = 100;
         size_t nosNavegadosMaximos = 1000;
+        // References a Browse asks for per node; the rest come through BrowseNext.
+        uint32_t referenciasPorNo = 1000;
         int profundidadeMaxima = 8;
     };
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <atomic>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace {
@@ -113,6 +114,17 @@ private slots:
         QCOMPARE(DisconnectOPC(c.conexao), 0);
         c.conexao = -1;
         QVERIFY(sim.aguardar("session closed"));
+    }
+
+    // Names that come a few at a time: the rest through BrowseNext's continuation points.
+    void nomesEmPartes()
+    {
+        ConexaoOpc::Opcoes opcoes;
+        opcoes.referenciasPorNo = 4;
+        auto c = conexaoDireta(m_sim, opcoes);
+        const auto &nomes = c->conexao().nomesItens();
+        QCOMPARE(nomes.size(), size_t(35));
+        QCOMPARE(std::set<std::string>(nomes.begin(), nomes.end()).size(), size_t(35));
     }
 
     // A bare name found in the local settings, with the namespace its tags live in.
