@@ -300,23 +300,42 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Equipamento conectado: " + par); }, 5000));
     }
 
-    // A port another program holds: one warning naming the cause, and the station keeps running.
-    void portaOcupadaAvisaESegue()
+    // A port another program holds, or a line without a port: one warning naming the cause,
+    // the link shown failed with its address, and the station keeps running.
+    void portaIndisponivelAvisaESegue_data()
     {
+        QTest::addColumn<bool>("ocupada");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("estado"); // %1: the line's port
+        QTest::newRow("porta ocupada por outro programa")
+            << true << "Não foi possível abrir a porta de comunicação \"" << "Controlador Torfresma 127.0.0.1:%1: falhou (";
+        QTest::newRow("linha sem porta")
+            << false << "Não foi possível abrir a porta de comunicação \"porta de automação inválida (0)"
+            << "Controlador Torfresma 127.0.0.1:0: falhou (porta de escuta não informada)";
+    }
+
+    void portaIndisponivelAvisaESegue()
+    {
+        QFETCH(bool, ocupada);
+        QFETCH(QString, aviso);
+        QFETCH(QString, estado);
         QTcpServer ocupante;
-        QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
+        if (ocupada)
+            QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
+        else
+            e().admin("update orvex_pcp.linha_producao set port_automatizacao = null where id_linha_producao = 10");
         QStringList avisos;
         Advertencia::substituir([&](const QString &texto) { avisos << texto; });
-        const bool conectou = e().iniciar();
+        const bool iniciou = e().iniciar(10, false);
         Advertencia::substituir(nullptr);
-        Q_UNUSED(conectou); // the controller reaches the other program, not the station
+        QVERIFY(iniciou);
         QCOMPARE(avisos.size(), 1);
-        QVERIFY2(avisos.first().startsWith("Não foi possível abrir a porta de comunicação \""), qPrintable(avisos.first()));
+        QVERIFY2(avisos.first().startsWith(aviso), qPrintable(avisos.first()));
         QCOMPARE(e().textoBotao(), QString("Parar"));
         const QStringList estados = e().janela()->estadosLigacoes();
         QCOMPARE(estados.size(), 1);
-        QVERIFY2(estados.first().startsWith("Controlador Torfresma 127.0.0.1:" + QString::number(e().porta()) + ": falhou ("),
-                 qPrintable(estados.first()));
+        const QString esperado = estado.contains("%1") ? estado.arg(e().porta()) : estado;
+        QVERIFY2(estados.first().startsWith(esperado), qPrintable(estados.first()));
         QVERIFY(e().parar());
         QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("0"));
     }
