@@ -93,6 +93,9 @@ QString ProblemaDestinoImpressora(const QString &destino)
     if (!d.contains(QLatin1Char('/')) && d.contains(QLatin1Char(':')))
         return QStringLiteral("endereço de impressora inválido \"%1\"").arg(d);
     const QFileInfo arquivo(d);
+    // Writing would create a plain file where the printer's device should be.
+    if (!arquivo.exists() && arquivo.absoluteFilePath().startsWith(QLatin1String("/dev/")))
+        return QStringLiteral("dispositivo inexistente \"%1\"").arg(d);
     if (arquivo.exists())
         return arquivo.isWritable() && !arquivo.isDir() ? QString()
                                                         : QStringLiteral("sem permissão de escrita em \"%1\"").arg(d);

@@ -565,6 +565,7 @@ private slots:
         QTest::addColumn<QString>("destino"); // empty: the test's printer
         QTest::addColumn<QString>("problema");
         QTest::newRow("sem impressora") << " " << "nenhuma impressora informada";
+        QTest::newRow("dispositivo inexistente") << "/dev/orvex-lp9" << "dispositivo inexistente \"/dev/orvex-lp9\"";
         QTest::newRow("pasta inexistente") << "/nao-existe/lp0" << "dispositivo ou pasta inexistente \"/nao-existe/lp0\"";
         QTest::newRow("endereço sem porta válida") << "impressora:99999" << "endereço de impressora inválido \"impressora:99999\"";
         QTest::newRow("impressora de rede") << "" << "";
