@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include "Advertencia.h"
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
@@ -600,6 +601,9 @@ void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
     Monitoragem(QStringLiteral("Processo reiniciado automaticamente"));
     if (!edtUltimaParada->text().isEmpty())
         mostrarUltimaParada(edtUltimaParada->text() + tr(" — reiniciada automaticamente às %1").arg(horaAgora()));
+    // Nobody may be at the window to press OK: what Start warns about goes to the log.
+    const Advertencia::Desviadas desvio(
+        [this](const QString &texto) { Monitoragem(QStringLiteral("Aviso no reinício automático: ") + texto); });
     IniciarThread();
 }
 
