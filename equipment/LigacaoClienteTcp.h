@@ -23,7 +23,7 @@ public:
     // False only when the connection cannot even be attempted (no host or port).
     bool abrir(QString *erro) override;
     void fechar() override;
-    // Connecting or connected.
+    // Connecting, connected or waiting to try again (window thread).
     bool ativa() const override;
     bool enviar(const QByteArray &dados) override;
 
