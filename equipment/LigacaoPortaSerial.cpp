@@ -130,6 +130,19 @@ void LigacaoPortaSerial::aplicarConfiguracao()
 
 bool LigacaoPortaSerial::abrir(QString *erro)
 {
+    QString causa;
+    const bool aberta = abrirPorta(&causa);
+    if (aberta)
+        definirEstado(Estado::Conectada, m_porta->portName());
+    else
+        definirEstado(Estado::Falhou, causa);
+    if (!aberta && erro)
+        *erro = causa;
+    return aberta;
+}
+
+bool LigacaoPortaSerial::abrirPorta(QString *erro)
+{
     m_reabertura->stop();
     if (m_porta->isOpen())
         return true;
@@ -161,6 +174,16 @@ void LigacaoPortaSerial::fechar()
 {
     m_reabertura->stop();
     fecharPorta();
+    definirEstado(Estado::Fechada);
+}
+
+QString LigacaoPortaSerial::endereco() const { return nomePorta(); }
+
+void LigacaoPortaSerial::registrarIndisponivel()
+{
+    const QString caminho = dispositivo();
+    definirEstado(Estado::Falhou, caminho.isEmpty() ? QStringLiteral("porta sem dispositivo")
+                                                    : QStringLiteral("%1 inexistente ou indisponível").arg(caminho));
 }
 
 void LigacaoPortaSerial::fecharPorta()
@@ -267,13 +290,16 @@ void LigacaoPortaSerial::perderDispositivo(const QString &causa)
     fecharPorta();
     m_pausaMs = kPausaReaberturaInicialMs;
     m_reabertura->start(m_pausaMs);
+    definirEstado(Estado::Falhou, causa);
     emit falha(QStringLiteral("%1 fechada: %2").arg(nomePorta(), causa));
 }
 
 void LigacaoPortaSerial::tentarReabrir()
 {
     const int pausa = m_pausaMs;
-    if (abrir(nullptr)) {
+    // The state keeps the cause of the loss until the device is back.
+    if (abrirPorta(nullptr)) {
+        definirEstado(Estado::Conectada, m_porta->portName());
         emit reaberta(nomePorta());
         return;
     }

@@ -26,6 +26,9 @@ public:
     void fechar() override;
     bool ativa() const override;
     bool enviar(const QByteArray &dados) override;
+    QString endereco() const override;
+    // The port was found missing or taken before it was opened: its state says so.
+    void registrarIndisponivel();
 
     const ConfiguracaoLigacao &configuracao() const { return m_configuracao; }
     // Takes effect at once on an open port, except the name, which the next opening uses.
@@ -50,6 +53,7 @@ signals:
     void reaberta(const QString &porta);
 
 private:
+    bool abrirPorta(QString *erro);
     void aplicarConfiguracao();
     void aoLer();
     void aoErro(QSerialPort::SerialPortError codigo);

@@ -52,8 +52,27 @@ LigacaoServidorTcp::~LigacaoServidorTcp() { fechar(); }
 
 bool LigacaoServidorTcp::abrir(QString *erro)
 {
+    QString causa;
+    const bool aberta = escutar(&causa);
+    if (aberta)
+        definirEstado(m_conexao ? Estado::Conectada : Estado::Aguardando, m_conexao ? parDe(m_conexao) : QString());
+    else
+        definirEstado(Estado::Falhou, causa);
+    if (!aberta && erro)
+        *erro = causa;
+    return aberta;
+}
+
+bool LigacaoServidorTcp::escutar(QString *erro)
+{
     if (m_servidor->isListening())
         return true;
+    // Port 0 would listen wherever the system chose, where no controller looks.
+    if (m_configuracao.porta == 0) {
+        if (erro)
+            *erro = QStringLiteral("porta de escuta não informada");
+        return false;
+    }
     QHostAddress endereco(QHostAddress::Any);
     const QString host = m_configuracao.host.trimmed();
     if (!host.isEmpty() && !endereco.setAddress(host)) {
@@ -78,6 +97,13 @@ void LigacaoServidorTcp::fechar()
     escreverPendentes();
     encerrarConexao();
     m_servidor->close();
+    definirEstado(Estado::Fechada);
+}
+
+QString LigacaoServidorTcp::endereco() const
+{
+    const QString host = m_configuracao.host.trimmed();
+    return (host.isEmpty() ? QStringLiteral("*") : host) + QLatin1Char(':') + QString::number(m_configuracao.porta);
 }
 
 bool LigacaoServidorTcp::ativa() const { return m_servidor->isListening(); }
@@ -136,7 +162,10 @@ void LigacaoServidorTcp::aceitar()
             // The controller's own close ends whatever it sent last.
             aoPausar();
             encerrarConexao();
+            if (m_servidor->isListening())
+                definirEstado(Estado::Aguardando);
         });
+        definirEstado(Estado::Conectada, parDe(conexao));
         emit conectado(parDe(conexao), anterior);
     }
 }

@@ -39,6 +39,7 @@ public:
     bool enviarPara(const QByteArray &dados, quint64 conexao);
 
     quint16 portaEscutada() const;
+    QString endereco() const override;
     int clientesConectados() const { return m_conexaoAtual.load() != 0 ? 1 : 0; }
 
 signals:
@@ -53,6 +54,7 @@ private:
         QByteArray dados;
     };
 
+    bool escutar(QString *erro);
     void aceitar();
     void ler();
     void aoPausar();

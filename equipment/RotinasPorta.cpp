@@ -57,8 +57,10 @@ ResultadoConexao abrirPortaBalanca(LigacaoPortaSerial *porta, const TParametriza
     porta->definirConfiguracao(ConfiguracaoBalanca(porta->configuracao(), p));
     if (p.PortaComunicacao.isEmpty())
         return {};
-    if (!PortaSerialExiste(p.PortaComunicacao))
+    if (!PortaSerialExiste(p.PortaComunicacao)) {
+        porta->registrarIndisponivel();
         return {false, AvisoPortaIndisponivel(p.PortaComunicacao)};
+    }
     if (!porta->abrir(nullptr))
         return {};
     porta->limparBuffers();
@@ -282,9 +284,11 @@ ResultadoConexao ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados
         return {};
     PastaTemporaria();
     DesconectarPeriferico(porta);
-    if (!PortaSerialExiste(p.PortaComunicacaoLeitor))
-        return {false, AvisoPortaIndisponivel(p.PortaComunicacaoLeitor)};
     porta->definirConfiguracao(ConfiguracaoLeitor(porta->configuracao(), p));
+    if (!PortaSerialExiste(p.PortaComunicacaoLeitor)) {
+        porta->registrarIndisponivel();
+        return {false, AvisoPortaIndisponivel(p.PortaComunicacaoLeitor)};
+    }
     if (pacote) {
         pacote->definirTextos(p.StringInicioLeitor, p.StringFimLeitor);
         pacote->anexar(porta);

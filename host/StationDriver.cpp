@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -46,7 +48,22 @@ void StationDriver::takeScreenshot()
         return;
     }
     std::printf("screenshot: %s\n", qPrintable(m_opcoes.screenshot));
+    printOperatorView(alvo);
     std::fflush(stdout);
+}
+
+// What the picture shows the operator, as text: the status, why the line stopped (when it
+// stopped by itself) and the state of each equipment link.
+void StationDriver::printOperatorView(QWidget *janela)
+{
+    if (auto *status = janela->findChild<QLineEdit *>(QStringLiteral("edtprogresso")))
+        std::printf("status: %s\n", qPrintable(status->text()));
+    if (auto *parada = janela->findChild<QLineEdit *>(QStringLiteral("edtUltimaParada")); parada && !parada->text().isEmpty())
+        std::printf("última parada: %s\n", qPrintable(parada->text()));
+    if (auto *ligacoes = janela->findChild<QWidget *>(QStringLiteral("pnLigacoes"))) {
+        for (QLabel *ligacao : ligacoes->findChildren<QLabel *>())
+            std::printf("ligação: %s\n", qPrintable(ligacao->text()));
+    }
 }
 
 void StationDriver::closeAll()

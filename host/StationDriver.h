@@ -27,6 +27,7 @@ private:
     bool selectLine(QWidget *janela);
     void fail(const QString &causa);
     void takeScreenshot();
+    void printOperatorView(QWidget *janela);
     void closeAll();
 
     HostOptions m_opcoes;

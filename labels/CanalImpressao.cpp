@@ -202,6 +202,13 @@ bool enderecoDeRede(const QString &destino, QString &host, quint16 &porta)
 
 } // namespace
 
+bool CanalImpressao::ehEnderecoDeRede(const QString &destino)
+{
+    QString host;
+    quint16 porta = 0;
+    return enderecoDeRede(destino, host, porta);
+}
+
 std::unique_ptr<CanalImpressao> CanalImpressao::para(const QString &destino, bool impressoraTexto)
 {
     if (impressoraTexto) {

@@ -13,6 +13,8 @@ public:
     // impressoraTexto: the destination names the text printer. Raises when the channel cannot be
     // bound (no default printer for the text channel).
     static std::unique_ptr<CanalImpressao> para(const QString &destino, bool impressoraTexto);
+    // "host:port" or "tcp://host:port" with a port from 1 to 65535.
+    static bool ehEnderecoDeRede(const QString &destino);
 
     // Creates or truncates a file; connects to a port.
     virtual void abrir() = 0;

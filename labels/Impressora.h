@@ -9,6 +9,11 @@
 // Shows a message on the label thread's window: text, its size, whether the error sound plays.
 using AvisoImpressao = std::function<void(const QString &mensagem, int tamanhoTexto, bool somErro)>;
 
+// What makes the destination unusable as far as can be told without printing (nothing set, no
+// such printer, a folder that does not exist, a file that cannot be written); empty when none.
+// A network printer is not reached: it is taken as it is written.
+QString ProblemaDestinoImpressora(const QString &destino);
+
 // Sends the text as UTF-8 plus CR LF; blank text sends nothing. Every failure raises one
 // message naming the destination.
 void EnviarParaImpressora(const QString &texto, const QString &destino);

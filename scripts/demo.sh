@@ -4,7 +4,9 @@
 # press Iniciar, then run build/bin/orvex-sim-torfresma --port 47010 --file sim/leituras-demo.txt).
 # Without one it runs three demo stations offscreen, one after the other, and stops by itself:
 #   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
-#      goes to the label printer simulator and is turned into a picture;
+#      goes to the label printer simulator and is turned into a picture; then a controller that
+#      drops before its reply: the station stops and its window says why (status, the stop's
+#      cause and the link's state are printed with the screenshot);
 #   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
 #   3. an Aplipack line whose server the station connects to;
 # then the ERP's packing and reprint screens ask the label thread for labels that record their
@@ -85,6 +87,18 @@ cat "$out/torfresma.log"
 linhas_gravadas "$antes" "$antes_caixa"
 echo "-- label printer --"
 cat "$out/impressora.log"
+
+echo "== 1b. The controller drops before its reply: the station stops and says why on the window =="
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao torfresma-parada 10 6000 "$@"
+for _ in $(seq 80); do (exec 3<>/dev/tcp/127.0.0.1/47010) 2>/dev/null && break; sleep 0.1; done
+# One reading, and the connection closed at once: the box is recorded, its reply has nowhere to go.
+exec 3<>/dev/tcp/127.0.0.1/47010
+printf '0000001230000001020R1012%%15100g' >&3
+exec 3>&-
+wait "$host_pid"
+grep -E '^(status|última parada|ligação|screenshot):' "$out/torfresma-parada.log"
+linhas_gravadas "$antes" "$antes_caixa"
 
 echo "== 2. The station's own reader (COM2) and scale (COM1) on pseudo-terminals, line TODAS =="
 portas="$out/portas"
@@ -212,5 +226,5 @@ echo "-- the lookup dialog on a statement, searching 'Frig' in the company names
 "$bin/orvex-host" --pesquisa "select codigo_empresa, razao_social from orvex_fis.empresa" --pesquisa-coluna 2 \
   --pesquisa-texto Frig "$@" 2>&1 | grep '^pesquisa: '
 
-echo "screenshots: $out/torfresma.png $out/serial.png $out/aplipack.png $out/espanhol.png"
+echo "screenshots: $out/torfresma.png $out/torfresma-parada.png $out/serial.png $out/aplipack.png $out/espanhol.png"
 echo "reports: $out/tabela_erros.pdf (first page: $out/tabela_erros-1.png, preview: $out/tabela_erros-visualizacao.png)"

@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 
+#include "Advertencia.h"
 #include "ArquivoMonitoragem.h"
+#include "ConfiguracaoLocal.h"
+#include "LigacaoEquipamento.h"
 #include "DelegadoCoresGrade.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
@@ -28,6 +31,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
+#include <QTime>
 #include <QTimer>
 #include <utility>
 #include <QToolButton>
@@ -47,6 +51,34 @@ constexpr int kEsperaFimThreadMs = 15000;
 QString kAvisoFecharExecutando() { return TF_ProducaoAutomatizada::tr("Pare a estação (Parar ou F10) antes de fechar a janela."); }
 // The grid follows the boxes at most about four times a second.
 constexpr int kAtualizacaoGradeMs = 250;
+// The pause before a thread that ended by an error is started again: long enough for a
+// controller or a printer to come back, short enough not to hold the line.
+constexpr int kPausaReinicioPadraoMs = 3000;
+
+QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
+
+QString textoEstadoLigacao(LigacaoEquipamento::Estado estado, const QString &detalhe)
+{
+    const QString entre = detalhe.isEmpty() ? QString() : QStringLiteral(" (") + detalhe + QLatin1Char(')');
+    switch (estado) {
+    case LigacaoEquipamento::Estado::Conectada: return TF_ProducaoAutomatizada::tr("conectado") + entre;
+    case LigacaoEquipamento::Estado::Aguardando: return TF_ProducaoAutomatizada::tr("aguardando conexão") + entre;
+    case LigacaoEquipamento::Estado::Falhou: return TF_ProducaoAutomatizada::tr("falhou") + entre;
+    case LigacaoEquipamento::Estado::Fechada: break;
+    }
+    return TF_ProducaoAutomatizada::tr("fechado");
+}
+
+QColor corEstadoLigacao(LigacaoEquipamento::Estado estado)
+{
+    switch (estado) {
+    case LigacaoEquipamento::Estado::Conectada: return QColor(0, 110, 0);
+    case LigacaoEquipamento::Estado::Aguardando: return QColor(170, 100, 0);
+    case LigacaoEquipamento::Estado::Falhou: return QColor(200, 0, 0);
+    case LigacaoEquipamento::Estado::Fechada: break;
+    }
+    return QColor(90, 90, 90);
+}
 
 // Colours are kept as the ERP stores them: 0x00BBGGRR.
 QColor corDoErp(int valor)
@@ -134,6 +166,15 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
             delete thread.data();
     }
     ThreadLeituraAtual = nullptr;
+    // Links left to the window's children go after this body: their last states have no
+    // window to reach.
+    for (const auto &[ligacao, rotulo] : std::as_const(m_ligacoes)) {
+        if (ligacao) {
+            QObject::disconnect(ligacao, nullptr, this, nullptr);
+            QObject::disconnect(ligacao, nullptr, rotulo, nullptr);
+        }
+    }
+    m_ligacoes.clear();
     gravarMonitoragem();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
@@ -217,6 +258,30 @@ void TF_ProducaoAutomatizada::CriarControles()
     geral->addWidget(edtprogresso);
     definirStatus(kParado());
 
+    // Why the line stopped by itself (or what Start found wrong), until the next Start: the
+    // status alone says only "Parado".
+    edtUltimaParada = new QLineEdit(this);
+    edtUltimaParada->setObjectName(QStringLiteral("edtUltimaParada"));
+    edtUltimaParada->setReadOnly(true);
+    edtUltimaParada->setFocusPolicy(Qt::NoFocus);
+    QFont fonteParada = edtUltimaParada->font();
+    fonteParada.setPointSize(12);
+    fonteParada.setBold(true);
+    edtUltimaParada->setFont(fonteParada);
+    QPalette paletaParada = edtUltimaParada->palette();
+    paletaParada.setColor(QPalette::Text, QColor(200, 0, 0));
+    edtUltimaParada->setPalette(paletaParada);
+    edtUltimaParada->hide();
+    geral->addWidget(edtUltimaParada);
+
+    // One caption per open link: where the equipment is and whether it can reach the station.
+    pnLigacoes = new QFrame(this);
+    pnLigacoes->setObjectName(QStringLiteral("pnLigacoes"));
+    auto *layoutLigacoes = new QHBoxLayout(pnLigacoes);
+    layoutLigacoes->setContentsMargins(0, 0, 0, 0);
+    layoutLigacoes->addStretch(1);
+    geral->addWidget(pnLigacoes);
+
     m_modeloGrade = new ModeloMainTable(MainTable, this);
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
@@ -290,6 +355,13 @@ void TF_ProducaoAutomatizada::CriarControles()
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { m_monitorar = marcado; });
 
+    m_timerReinicio = new QTimer(this);
+    m_timerReinicio->setObjectName(QStringLiteral("m_timerReinicio"));
+    m_timerReinicio->setSingleShot(true);
+    m_timerReinicio->setInterval(kPausaReinicioPadraoMs);
+    connect(m_timerReinicio, &QTimer::timeout, this,
+            [this] { ManipuladorExcecoes::executarProtegido([this] { ReiniciarAutomaticamente(); }); });
+
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
     TimerThread->setInterval(kIntervaloReinicio);
@@ -333,6 +405,7 @@ void TF_ProducaoAutomatizada::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     cbMonitorar->setChecked(true);
+    LerConfiguracaoReinicio();
 
     Q_Empresa.Open();
     DBLookupComboBox1->clear();
@@ -366,6 +439,18 @@ void TF_ProducaoAutomatizada::FormShow()
     TimerThread->stop();
     TimerThread->setInterval(kIntervaloReinicio);
     codControleConexao = 10;
+}
+
+// A station setting: the line restarts by itself after an error when nobody is at the window.
+void TF_ProducaoAutomatizada::LerConfiguracaoReinicio()
+{
+    const QString marcado =
+        ConfiguracaoLocal::valor(QStringLiteral("estacao/reiniciar_automaticamente")).toString().trimmed().toLower();
+    cbReiniciaThread->setChecked(marcado == QLatin1String("1") || marcado == QLatin1String("true")
+                                 || marcado == QLatin1String("sim") || marcado == QLatin1String("s"));
+    bool ok = false;
+    const int pausa = ConfiguracaoLocal::valor(QStringLiteral("estacao/pausa_reinicio_ms")).toInt(&ok);
+    m_timerReinicio->setInterval(ok && pausa >= 0 ? pausa : kPausaReinicioPadraoMs);
 }
 
 void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice)
@@ -404,6 +489,9 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
     if (btnInicio->text() == kIniciar()) {
+        // The operator's Start: the last stop has been seen, and no restart is due any more.
+        m_timerReinicio->stop();
+        mostrarUltimaParada(QString());
         // The previous thread may still be ending; the new one waits for it (see ExecutarDepoisThread).
         if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
             m_inicioPendente = true;
@@ -492,16 +580,101 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
         definirStatus(kParado());
         if (vErroThread)
             ControlaProcesso(false);
-        if (vReiniciaThread && thread->Terminated()) {
+        // Only a thread that ended by an error comes back, after a pause that lets a
+        // controller or a printer return; the operator's Stop cleared the wish.
+        if (vErroThread && vReiniciaThread && thread->Terminated()) {
             vReiniciaThread = false;
-            ManipuladorExcecoes::executarProtegido([this] { IniciarThread(); });
-            return;
+            Monitoragem(QStringLiteral("Reinício automático do processo em %1 ms").arg(m_timerReinicio->interval()));
+            m_timerReinicio->start();
         }
     }
     if (m_inicioPendente) {
         m_inicioPendente = false;
         ManipuladorExcecoes::executarProtegido([this] { IniciarThread(); });
     }
+}
+
+void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
+{
+    if (executando() || btnInicio->text() != kIniciar())
+        return;
+    Monitoragem(QStringLiteral("Processo reiniciado automaticamente"));
+    if (!edtUltimaParada->text().isEmpty())
+        mostrarUltimaParada(edtUltimaParada->text() + tr(" — reiniciada automaticamente às %1").arg(horaAgora()));
+    // Nobody may be at the window to press OK: what Start warns about goes to the log.
+    const Advertencia::Desviadas desvio(
+        [this](const QString &texto) { Monitoragem(QStringLiteral("Aviso no reinício automático: ") + texto); });
+    IniciarThread();
+}
+
+void TF_ProducaoAutomatizada::RegistrarCausaParada(const QString &causa)
+{
+    QPointer<TF_ProducaoAutomatizada> janela = this;
+    const QString texto = tr("Parada por erro às %1: %2").arg(horaAgora(), causa);
+    PassagemEntreThreads::naFila(this, [janela, texto] {
+        if (janela)
+            janela->mostrarUltimaParada(texto);
+    });
+}
+
+QString TF_ProducaoAutomatizada::causaParada() const { return edtUltimaParada->text(); }
+
+void TF_ProducaoAutomatizada::MostrarAvisoInicio(const QString &aviso)
+{
+    const QString atual = edtUltimaParada->text();
+    mostrarUltimaParada(atual.isEmpty() ? aviso : atual + QStringLiteral(" | ") + aviso);
+}
+
+void TF_ProducaoAutomatizada::mostrarUltimaParada(const QString &texto)
+{
+    edtUltimaParada->setText(texto);
+    edtUltimaParada->setToolTip(texto);
+    edtUltimaParada->setCursorPosition(0);
+    edtUltimaParada->setVisible(!texto.isEmpty());
+}
+
+void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao)
+{
+    if (!ligacao)
+        return;
+    auto *rotulo = new QLabel(pnLigacoes);
+    QFont fonte = rotulo->font();
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
+    auto *layout = static_cast<QHBoxLayout *>(pnLigacoes->layout());
+    layout->insertWidget(layout->count() - 1, rotulo);
+    m_ligacoes.append({ligacao, rotulo});
+    const auto mostrar = [this, nome, ligacao, rotulo](LigacaoEquipamento::Estado estado, const QString &detalhe) {
+        const QString texto = nome + QLatin1Char(' ') + ligacao->endereco() + QStringLiteral(": ")
+            + textoEstadoLigacao(estado, detalhe);
+        rotulo->setText(texto);
+        QPalette paleta = rotulo->palette();
+        paleta.setColor(QPalette::WindowText, corEstadoLigacao(estado));
+        rotulo->setPalette(paleta);
+        Monitoragem(QStringLiteral("Ligação ") + texto);
+    };
+    mostrar(ligacao->estado(), ligacao->detalheEstado());
+    connect(ligacao, &LigacaoEquipamento::estadoMudou, rotulo, mostrar);
+    // A link goes with its thread; its caption goes with it.
+    connect(ligacao, &QObject::destroyed, this, [this, rotulo] {
+        for (qsizetype i = 0; i < m_ligacoes.size(); ++i) {
+            if (m_ligacoes.at(i).second == rotulo) {
+                m_ligacoes.removeAt(i);
+                break;
+            }
+        }
+        rotulo->deleteLater();
+    });
+}
+
+QStringList TF_ProducaoAutomatizada::estadosLigacoes() const
+{
+    QStringList estados;
+    for (const auto &[ligacao, rotulo] : m_ligacoes) {
+        if (ligacao)
+            estados << rotulo->text();
+    }
+    return estados;
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer()
@@ -735,6 +908,11 @@ void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)
 void TF_ProducaoAutomatizada::ComPortError(const QString &texto)
 {
     Monitoragem(QStringLiteral("Porta serial ") + texto);
+}
+
+void TF_ProducaoAutomatizada::ssClientBalancaError(const QString &texto)
+{
+    Monitoragem(QStringLiteral("Falha na conexão da balança: ") + texto);
 }
 
 void TF_ProducaoAutomatizada::ComPortReaberta(const QString &porta)

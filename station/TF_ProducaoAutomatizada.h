@@ -27,6 +27,8 @@ class ModeloMainTable;
 class TThreadLeitura;
 
 class EstadoEtiqueta;
+class LigacaoEquipamento;
+class QLabel;
 
 class TF_ProducaoAutomatizada : public QDialog {
     Q_OBJECT
@@ -89,6 +91,18 @@ public:
     // The serial ports' failures and recoveries, for the log.
     void ComPortError(const QString &texto);
     void ComPortReaberta(const QString &porta);
+    void ssClientBalancaError(const QString &texto);
+
+    // Shows the link's state on the window while the link exists ("Balança COM3: conectado").
+    void MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao);
+    // The states shown, in the order the links were added.
+    QStringList estadosLigacoes() const;
+    // Why the station stopped by itself, shown until the operator starts it again. Any thread.
+    void RegistrarCausaParada(const QString &causa);
+    QString causaParada() const;
+    // A warning found at Start that does not stop the line (a printer that cannot print): on
+    // the same line as a stop's cause, until the next Start. Window's thread.
+    void MostrarAvisoInicio(const QString &aviso);
 
 signals:
     // Every line of the monitor log as it is appended (the host can echo it).
@@ -109,6 +123,9 @@ private:
     void DBLookupComboBox1Change(int indice);
     void ExecutarDepoisThread(TThreadLeitura *thread);
     void TimerThreadTimer();
+    void ReiniciarAutomaticamente();
+    void LerConfiguracaoReinicio();
+    void mostrarUltimaParada(const QString &texto);
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
     // To the window (from the given line on), the day's file and linhaMonitorada.
@@ -155,6 +172,12 @@ private:
     MemoMonitoragem *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
+    // The pause before a thread that ended by an error is started again.
+    QTimer *m_timerReinicio = nullptr;
+    // The last stop's cause, or a Start warning, in red under the status.
+    QLineEdit *edtUltimaParada = nullptr;
+    QFrame *pnLigacoes = nullptr;
+    QList<QPair<QPointer<LigacaoEquipamento>, QLabel *>> m_ligacoes;
     // The monitor log's daily file and the timer that writes its lines within a second.
     std::unique_ptr<ArquivoMonitoragem> m_arquivoMonitoragem;
     QTimer *m_timerGravacao = nullptr;

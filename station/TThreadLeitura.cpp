@@ -2,7 +2,9 @@
 // handler and the end, plus the calls it queues to the window's thread.
 #include "TThreadLeitura.h"
 
+#include "Advertencia.h"
 #include "Excecao.h"
+#include "Impressora.h"
 #include "FormatoLocal.h"
 #include "LigacaoEquipamento.h"
 #include "ManipuladorExcecoes.h"
@@ -41,6 +43,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vNomeEstacao = janela->nomeEstacao();
     vPortaImpressora =
         janela->Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    VerificarImpressora();
     // Before the links open: what came for the thread before this one is not this thread's
     // to take, and its repeat guard must not hide the resend of a reading it never recorded.
     janela->textos().limparRecebidos();
@@ -54,6 +57,21 @@ TThreadLeitura::~TThreadLeitura()
     PassagemEntreThreads::receber(this);
     // A thread whose set-up was interrupted never ran its end steps.
     FecharLigacoes();
+}
+
+// A printer that cannot print is told now, not at the first box: every box label would fail.
+// The line still starts; the boxes are recorded and refused with ERROR_9992.
+void TThreadLeitura::VerificarImpressora()
+{
+    const QString problema = ProblemaDestinoImpressora(vPortaImpressora);
+    if (problema.isEmpty())
+        return;
+    const QString aviso = tr("Impressora de etiquetas da estação inutilizável (%1): as etiquetas das caixas não serão "
+                             "impressas. Verifique a porta da impressora nos parâmetros da estação.")
+                              .arg(problema);
+    m_janela->Monitoragem(aviso);
+    m_janela->MostrarAvisoInicio(aviso);
+    Advertencia::mostrar(aviso);
 }
 
 void TThreadLeitura::Start()
@@ -187,7 +205,9 @@ void TThreadLeitura::CaminhoErro()
     InserirProducaoErro(id);
     ConfirmarTransacaoCaixa();
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
-    if (vImprimiEtiquetaErro == 1) {
+    // The printer that just failed the box's label would fail its error label too, and tell
+    // the operator a second time.
+    if (vImprimiEtiquetaErro == 1 && vERRO != ERROR_9992) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
         const auto estado = TF_ProducaoAutomatizada::ImpressaoErro(
             1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
@@ -208,11 +228,14 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa)
         m_janela->vErroThread = true;
         m_janela->vReiniciaThread = m_janela->reiniciaMarcado.load();
     }
-    // The cause goes to the log only: the row keeps the reading and the code set so far.
+    // The row keeps the reading and the code set so far; the cause goes to the log and to the
+    // window, where the operator reads why the line stopped.
     Monitorar(causa);
+    if (m_janela)
+        m_janela->RegistrarCausaParada(causa);
     try {
         DesfazerTransacaoCaixa();
-        InserirProducaoFalha(false);
+        InserirProducaoFalha();
     } catch (const Excecao &e) {
         Monitorar(e.mensagem());
     } catch (const std::exception &e) {

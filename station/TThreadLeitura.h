@@ -66,6 +66,7 @@ private:
     friend class TesteThreadLeitura;
 
     // Creation and statements.
+    void VerificarImpressora();
     void CriaConsultasThread();
     void LiberaConsultasThread();
     void VerificarPerifericos();
@@ -167,8 +168,8 @@ private:
     void InserirLoteEntrada(const QString &numeroCaixa);
     void InserirProducaoSucesso();
     void InserirProducaoErro(double id);
-    // A row for a reading that ended the thread (no order) or whose label failed (its order).
-    void InserirProducaoFalha(bool comOrdem);
+    // A row for a reading that ended the thread (no order).
+    void InserirProducaoFalha();
     void bindErroComum(double id);
     // The writes of one reading from the lot step to its log row: one transaction, so a
     // failure between them leaves no half-recorded box for the controller's resend to double.

@@ -31,7 +31,7 @@ qint64 TThreadLeitura::InteiroDaLeitura(const QString &campo, const QString &nom
 {
     qint64 valor = 0;
     if (!LerInteiro(campo, valor))
-        throw Excecao(QStringLiteral("'%1' não é um valor inteiro válido (%2)").arg(TextoDoRegistro(campo), nome));
+        throw Excecao(QStringLiteral("Leitura recusada: o campo %2 '%1' não é um número inteiro").arg(TextoDoRegistro(campo), nome));
     return valor;
 }
 

@@ -233,5 +233,5 @@ void TThreadLeitura::ResponderEquipamento(const QString &resposta)
         Monitorar(QStringLiteral("Resposta não entregue, a conexão da leitura foi encerrada: ") + resposta);
         return;
     }
-    throw Excecao(QStringLiteral("Nenhum equipamento conectado para receber a resposta: ") + resposta);
+    throw Excecao(QStringLiteral("O controlador da esteira desconectou antes de receber a resposta \"%1\"").arg(resposta));
 }

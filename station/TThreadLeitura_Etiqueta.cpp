@@ -66,13 +66,10 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
             throw Excecao(v_gera_etiqueta->mensagemErro());
         if (!v_gera_etiqueta->resultado().retornoValidacaoTesteira)
             throw Excecao(QStringLiteral("Etiqueta não impressa"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &erro) {
+        // One failure, one row: the error path writes it, with the box and its order.
+        Monitorar(QStringLiteral("Etiqueta da caixa não impressa: ") + MensagemDaExcecao(erro));
         vERRO = ERROR_9992;
-        try {
-            InserirProducaoFalha(true);
-        } catch (const std::exception &) {
-            // the error path writes its own row for this box as well
-        }
     }
 }
 

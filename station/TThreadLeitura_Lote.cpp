@@ -382,16 +382,13 @@ void TThreadLeitura::InserirProducaoErro(double id)
     q.ExecSQL();
 }
 
-void TThreadLeitura::InserirProducaoFalha(bool comOrdem)
+void TThreadLeitura::InserirProducaoFalha()
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(NovoIdProducaoAutomatica());
     q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
     // A failure row names no order: a value left from an earlier row would be wrong there.
-    if (comOrdem)
-        q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
-    else
-        q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();
+    q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(true));
     q.ExecSQL();
 }

@@ -112,6 +112,7 @@ void TThreadLeitura::ConectarAplipack()
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
     QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::falha, &janela,
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoError);
+    janela.MostrarLigacao(tr("Servidor Aplipack"), ssClientAutomatizacao.data());
     QString erro;
     if (!ssClientAutomatizacao->abrir(&erro)) {
         Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"")
@@ -141,11 +142,12 @@ void TThreadLeitura::ConectarTorfresma()
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect);
     QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
+    janela.MostrarLigacao(tr("Controlador Torfresma"), servidor);
     QString erro;
+    if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())
+        erro = QStringLiteral("falha desconhecida");
     if (configuracao.porta == 0)
         erro = QStringLiteral("porta de automação inválida (%1)").arg(porta);
-    else if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())
-        erro = QStringLiteral("falha desconhecida");
     if (!erro.isEmpty()) {
         janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
         Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"") + erro);
@@ -160,6 +162,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     serial.tipo = ConfiguracaoLigacao::Tipo::Serial;
     ComPortLeitor = criarLigacao<LigacaoPortaSerial>(serial);
     RelatarPortaSerial(ComPortLeitor.data());
+    janela.MostrarLigacao(tr("Leitor"), ComPortLeitor.data());
     DataPacketLeitor = new PacoteDados(&janela);
     QObject::connect(DataPacketLeitor.data(), &PacoteDados::pacote, &janela,
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
@@ -179,9 +182,12 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     ConfiguracaoLigacao cliente;
     cliente.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
     ssClientBalanca = criarLigacao<LigacaoClienteTcp>(cliente);
-    if (ssClientBalanca)
+    if (ssClientBalanca) {
         QObject::connect(ssClientBalanca.data(), &LigacaoEquipamento::recebido, &janela,
                          &TF_ProducaoAutomatizada::ssClientBalancaRead);
+        QObject::connect(ssClientBalanca.data(), &LigacaoEquipamento::falha, &janela,
+                         &TF_ProducaoAutomatizada::ssClientBalancaError);
+    }
 
     parametrizado = true;
     parametroPeriferico = CarregarParametrizacaoPeriferico(
@@ -265,6 +271,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         if (!ComPortBalanca)
             return;
         RelatarPortaSerial(ComPortBalanca.data());
+        m_janela->MostrarLigacao(tr("Balança"), ComPortBalanca.data());
         DataPacketBalanca->definirTextos(caractere(parametroPeriferico.CaracterInicio),
                                          caractere(parametroPeriferico.CaracterFim));
         DataPacketBalanca->anexar(ComPortBalanca.data());
@@ -283,6 +290,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         if (!ssClientBalanca || ssClientBalanca->ativa())
             return;
         DesconectarPeriferico(ComPortBalanca.data());
+        m_janela->MostrarLigacao(tr("Balança"), ssClientBalanca.data());
         const ResultadoConexao balanca = ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
         if (!balanca.aviso.isEmpty())
             Advertencia::mostrar(balanca.aviso);

@@ -132,6 +132,30 @@
 <context>
     <name>TF_ProducaoAutomatizada</name>
     <message>
+        <source>conectado</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>aguardando conexão</source>
+        <translation>waiting for connection</translation>
+    </message>
+    <message>
+        <source>falhou</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>fechado</source>
+        <translation>closed</translation>
+    </message>
+    <message>
+        <source> — reiniciada automaticamente às %1</source>
+        <translation> — restarted automatically at %1</translation>
+    </message>
+    <message>
+        <source>Parada por erro às %1: %2</source>
+        <translation>Stopped by an error at %1: %2</translation>
+    </message>
+    <message>
         <source>Iniciar</source>
         <translation>Start</translation>
     </message>
@@ -313,6 +337,26 @@
 </context>
 <context>
     <name>TThreadLeitura</name>
+    <message>
+        <source>Servidor Aplipack</source>
+        <translation>Aplipack server</translation>
+    </message>
+    <message>
+        <source>Controlador Torfresma</source>
+        <translation>Torfresma controller</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Reader</translation>
+    </message>
+    <message>
+        <source>Balança</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Impressora de etiquetas da estação inutilizável (%1): as etiquetas das caixas não serão impressas. Verifique a porta da impressora nos parâmetros da estação.</source>
+        <translation>The station's label printer cannot be used (%1): box labels will not be printed. Check the printer port in the station's parameters.</translation>
+    </message>
     <message>
         <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
         <translation>ERP ready - Waiting for the Aplipack server...</translation>

@@ -132,6 +132,30 @@
 <context>
     <name>TF_ProducaoAutomatizada</name>
     <message>
+        <source>conectado</source>
+        <translation>conectado</translation>
+    </message>
+    <message>
+        <source>aguardando conexão</source>
+        <translation>esperando conexión</translation>
+    </message>
+    <message>
+        <source>falhou</source>
+        <translation>falló</translation>
+    </message>
+    <message>
+        <source>fechado</source>
+        <translation>cerrado</translation>
+    </message>
+    <message>
+        <source> — reiniciada automaticamente às %1</source>
+        <translation> — reiniciada automáticamente a las %1</translation>
+    </message>
+    <message>
+        <source>Parada por erro às %1: %2</source>
+        <translation>Parada por error a las %1: %2</translation>
+    </message>
+    <message>
         <source>Iniciar</source>
         <translation>Iniciar</translation>
     </message>
@@ -313,6 +337,26 @@
 </context>
 <context>
     <name>TThreadLeitura</name>
+    <message>
+        <source>Servidor Aplipack</source>
+        <translation>Servidor Aplipack</translation>
+    </message>
+    <message>
+        <source>Controlador Torfresma</source>
+        <translation>Controlador Torfresma</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Lector</translation>
+    </message>
+    <message>
+        <source>Balança</source>
+        <translation>Balanza</translation>
+    </message>
+    <message>
+        <source>Impressora de etiquetas da estação inutilizável (%1): as etiquetas das caixas não serão impressas. Verifique a porta da impressora nos parâmetros da estação.</source>
+        <translation>Impresora de etiquetas de la estación inutilizable (%1): las etiquetas de las cajas no se imprimirán. Verifique el puerto de la impresora en los parámetros de la estación.</translation>
+    </message>
     <message>
         <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
         <translation>ERP disponible - Esperando respuesta del servidor Aplipack...</translation>

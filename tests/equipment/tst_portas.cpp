@@ -932,6 +932,51 @@ private slots:
         QTRY_COMPARE(falhas.size(), 2);
     }
 
+    // A refused or lost connection is tried again by itself until the equipment is back;
+    // the retries report nothing more, a new connection's loss is reported once again, and the
+    // state follows (failed with the cause, connected).
+    void clienteTcpReconectaSozinho()
+    {
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        const quint16 porta = servidor.serverPort();
+        servidor.close();
+        ConfiguracaoLigacao c;
+        c.host = QStringLiteral("127.0.0.1");
+        c.porta = porta;
+        LigacaoClienteTcp cliente(c);
+        QStringList falhas;
+        connect(&cliente, &LigacaoEquipamento::falha, this, [&falhas](const QString &t) { falhas << t; });
+        QSignalSpy estados(&cliente, &LigacaoEquipamento::estadoMudou);
+        QVERIFY(cliente.abrir(nullptr));
+        QTRY_COMPARE(cliente.estado(), LigacaoEquipamento::Estado::Falhou);
+        QVERIFY(!cliente.detalheEstado().isEmpty());
+        // Two retries refused (after 0.5 s, then 1 s; the next waits 4 s): still one report.
+        QTRY_VERIFY_WITH_TIMEOUT(cliente.pausaReconexaoMs() == 4 * LigacaoClienteTcp::kPausaReconexaoInicialMs, 5000);
+        QCOMPARE(falhas.size(), 1);
+        QVERIFY(cliente.ativa());
+        QVERIFY(servidor.listen(QHostAddress::LocalHost, porta));
+        QTRY_VERIFY_WITH_TIMEOUT(servidor.hasPendingConnections(), 5000);
+        QTRY_VERIFY(cliente.conectada());
+        QCOMPARE(cliente.estado(), LigacaoEquipamento::Estado::Conectada);
+        QCOMPARE(falhas.size(), 1);
+        // The equipment restarts: the lost connection is reported, and the link comes back.
+        delete servidor.nextPendingConnection();
+        QTRY_COMPARE(falhas.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(servidor.hasPendingConnections(), 5000);
+        QTRY_VERIFY(cliente.conectada());
+        QCOMPARE(falhas.size(), 2);
+        QList<LigacaoEquipamento::Estado> sequencia;
+        for (const QList<QVariant> &e : estados)
+            sequencia << e.at(0).value<LigacaoEquipamento::Estado>();
+        using E = LigacaoEquipamento::Estado;
+        QCOMPARE(sequencia, (QList<E>{E::Aguardando, E::Falhou, E::Conectada, E::Falhou, E::Conectada}));
+        // Closed on purpose: no more attempts.
+        cliente.fechar();
+        QVERIFY(!cliente.ativa());
+        QCOMPARE(cliente.estado(), LigacaoEquipamento::Estado::Fechada);
+    }
+
     void clienteTcpSemDestino()
     {
         LigacaoClienteTcp cliente(ConfiguracaoLigacao{});

@@ -87,15 +87,20 @@ private slots:
     void rotuloQueNaoImprime_data()
     {
         const QString porta = "update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'";
+        const QString etiquetaDeErro = "; update orvex_pcp.linha_producao set imprime_etiqueta_erro = 1,"
+                                       " id_layout_pre_etq_erro = 1 where id_linha_producao = 10";
         QTest::addColumn<QString>("preparo"); // %1: a printer that resets the connection
         QTest::newRow("impressora recusa a conexão") << porta.arg("127.0.0.1:1");
         QTest::newRow("impressora descarta parte da etiqueta") << porta;
         QTest::newRow("layout 0 chega à thread de etiqueta")
             << "update orvex_mat.material set id_layout_exp = null; update orvex_pcp.item_tabela_pcp set id_layout_exp = null";
+        QTest::newRow("impressora recusa, linha com etiqueta de erro") << porta.arg("127.0.0.1:1") + etiquetaDeErro;
+        QTest::newRow("impressora descarta, linha com etiqueta de erro") << porta + etiquetaDeErro;
     }
 
-    // The box and its success row stay; the label's own row and the error path's row follow, and
-    // the controller hears both replies.
+    // The box and its success row stay; one error row follows, the controller hears both
+    // replies, and the operator is told once. A line that prints error labels does not send one
+    // to the printer that just failed.
     void rotuloQueNaoImprime()
     {
         QFETCH(QString, preparo);
@@ -108,9 +113,8 @@ private slots:
         QCOMPARE(e().valor("select string_agg(coalesce(mensagem_erro, '-') || '/' || coalesce(id_lote_entrada::text, '-')"
                            " || '/' || coalesce(id_tabela_pcp::text, '-') || '/' || string_plc, ' # '"
                            " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
-                 "Gerado Lote Entrada/1/100/" + leitura + " # " + ERROR_9992 + "/1/100/" + leitura + " # " + ERROR_9992
-                     + "/1/100/" + leitura);
-        QVERIFY(!e().mensagens().isEmpty()); // the label thread told the operator why
+                 "Gerado Lote Entrada/1/100/" + leitura + " # " + ERROR_9992 + "/1/100/" + leitura);
+        QCOMPARE(e().mensagens().size(), 1);
     }
 
     void etiquetaDeErro_data()

@@ -273,11 +273,14 @@ private slots:
             QVERIFY2(carimbo.match(l).hasMatch(), qPrintable(l));
             textos << l.mid(25);
         }
-        // The controller's connection is logged when it happens, wherever the cycle is then (or
-        // before the thread's start clears the log).
+        // The controller's connection, and the link's state that follows it, are logged when they
+        // happen, wherever the cycle is then (or before the thread's start clears the log).
         const QStringList conexoes = textos.filter(QRegularExpression("^Equipamento conectado: 127\\.0\\.0\\.1:\\d+$"));
         QVERIFY(conexoes.size() <= 1);
-        for (const QString &conexao : conexoes)
+        const QStringList estados =
+            textos.filter(QRegularExpression("^Ligação Controlador Torfresma 127\\.0\\.0\\.1:\\d+: conectado \\(127\\.0\\.0\\.1:\\d+\\)$"));
+        QVERIFY(estados.size() <= 1);
+        for (const QString &conexao : conexoes + estados)
             textos.removeAll(conexao);
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
         const QStringList esperado{

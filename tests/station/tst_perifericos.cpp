@@ -67,6 +67,20 @@ class TstPerifericos : public QObject {
         escrever(m_leitor->equipamento, leitor.toLatin1() + "\r");
     }
 
+    // Line 12, Aplipack, reaching the supplier's server on the loopback port; pre-label 987.
+    void criarLinhaAplipack(quint16 porta)
+    {
+        e().admin(QString("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                          " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
+                          " fornecedor_esteira_automat, host_automatizacao, port_automatizacao, timeout_pesagem,"
+                          " imprime_etiqueta_erro) values (12, 1, 'Linha Aplipack', 1, 'D', 7, 1, 1, 'Aplipack',"
+                          " '127.0.0.1', %1, 7000, 0);"
+                          " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 12);"
+                          " insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao,"
+                          " sequencial_produto, amostra) values (987, '1234567', 12, 1, 'N')")
+                      .arg(porta));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -204,6 +218,11 @@ private slots:
         Advertencia::substituir(nullptr);
         QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
         QCOMPARE(e().textoBotao(), QString("Parar"));
+        // The window says which link is missing, beside the one that works.
+        const QStringList estados = e().janela()->estadosLigacoes();
+        QCOMPARE(estados.size(), 2);
+        QVERIFY2(estados.at(0).startsWith("Leitor COM2: conectado ("), qPrintable(estados.at(0)));
+        QVERIFY2(estados.at(1).startsWith("Balança COM1: falhou ("), qPrintable(estados.at(1)));
     }
 
     // The record asks for the scale to be looked for: it answers on COM3 while the record says
@@ -266,6 +285,36 @@ private slots:
         }
     }
 
+    // The supplier's server restarts: the station connects again by itself, the loss is logged
+    // once, the window shows the link failed and then connected, and readings flow again.
+    void aplipackReiniciaEReconecta()
+    {
+        auto servidor = std::make_unique<QTcpServer>();
+        QVERIFY(servidor->listen(QHostAddress::LocalHost, 0));
+        const quint16 porta = servidor->serverPort();
+        criarLinhaAplipack(porta);
+        QVERIFY(e().iniciar(12, false));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(servidor->waitForNewConnection(3000) || servidor->hasPendingConnections());
+        const QString nome = "Servidor Aplipack 127.0.0.1:" + QString::number(porta) + ": ";
+        QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList{nome + "conectado"});
+        servidor.reset(); // the server and its connection go
+        QTRY_VERIFY2(e().janela()->estadosLigacoes().join(' ').startsWith(nome + "falhou ("),
+                     qPrintable(e().janela()->estadosLigacoes().join(' ')));
+        // Refused retries meanwhile (0.5 s, then 1 s) add no report.
+        QTRY_VERIFY_WITH_TIMEOUT(linhasCom(log, "Ligação " + nome + "falhou (Connection refused)") == 1, 5000);
+        servidor = std::make_unique<QTcpServer>();
+        QVERIFY(servidor->listen(QHostAddress::LocalHost, porta));
+        QTRY_VERIFY_WITH_TIMEOUT(servidor->hasPendingConnections(), 12000);
+        QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList{nome + "conectado"});
+        QCOMPARE(linhasCom(log, "Falha na conexão do equipamento: "), 1);
+        QTcpSocket *estacao = servidor->nextPendingConnection();
+        estacao->write("AB NO LEIDO");
+        QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1"));
+        QCOMPARE(e().valor(kUltimaLinha), ERROR_0023 + "|AB NO LEIDO");
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+    }
+
     void aplipack_data()
     {
         QTest::addColumn<QStringList>("mensagens");
@@ -288,15 +337,7 @@ private slots:
         QFETCH(QString, linhas);
         QTcpServer servidor;
         QVERIFY(servidor.listen(QHostAddress::LocalHost, 0));
-        e().admin(QString("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
-                          " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
-                          " fornecedor_esteira_automat, host_automatizacao, port_automatizacao, timeout_pesagem,"
-                          " imprime_etiqueta_erro) values (12, 1, 'Linha Aplipack', 1, 'D', 7, 1, 1, 'Aplipack',"
-                          " '127.0.0.1', %1, 7000, 0);"
-                          " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 12);"
-                          " insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao,"
-                          " sequencial_produto, amostra) values (987, '1234567', 12, 1, 'N')")
-                      .arg(servidor.serverPort()));
+        criarLinhaAplipack(servidor.serverPort());
         QVERIFY(e().iniciar(12, false));
         QVERIFY(servidor.waitForNewConnection(3000) || servidor.hasPendingConnections());
         QTcpSocket *estacao = servidor.nextPendingConnection();

@@ -6,8 +6,12 @@
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 #include "TextoAnsi.h"
+#include "TF_MensagemPadrao.h"
 
 #include <QFrame>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QSignalSpy>
@@ -296,19 +300,42 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Equipamento conectado: " + par); }, 5000));
     }
 
-    // A port another program holds: one warning naming the cause, and the station keeps running.
-    void portaOcupadaAvisaESegue()
+    // A port another program holds, or a line without a port: one warning naming the cause,
+    // the link shown failed with its address, and the station keeps running.
+    void portaIndisponivelAvisaESegue_data()
     {
+        QTest::addColumn<bool>("ocupada");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("estado"); // %1: the line's port
+        QTest::newRow("porta ocupada por outro programa")
+            << true << "Não foi possível abrir a porta de comunicação \"" << "Controlador Torfresma 127.0.0.1:%1: falhou (";
+        QTest::newRow("linha sem porta")
+            << false << "Não foi possível abrir a porta de comunicação \"porta de automação inválida (0)"
+            << "Controlador Torfresma 127.0.0.1:0: falhou (porta de escuta não informada)";
+    }
+
+    void portaIndisponivelAvisaESegue()
+    {
+        QFETCH(bool, ocupada);
+        QFETCH(QString, aviso);
+        QFETCH(QString, estado);
         QTcpServer ocupante;
-        QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
+        if (ocupada)
+            QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
+        else
+            e().admin("update orvex_pcp.linha_producao set port_automatizacao = null where id_linha_producao = 10");
         QStringList avisos;
         Advertencia::substituir([&](const QString &texto) { avisos << texto; });
-        const bool conectou = e().iniciar();
+        const bool iniciou = e().iniciar(10, false);
         Advertencia::substituir(nullptr);
-        Q_UNUSED(conectou); // the controller reaches the other program, not the station
+        QVERIFY(iniciou);
         QCOMPARE(avisos.size(), 1);
-        QVERIFY2(avisos.first().startsWith("Não foi possível abrir a porta de comunicação \""), qPrintable(avisos.first()));
+        QVERIFY2(avisos.first().startsWith(aviso), qPrintable(avisos.first()));
         QCOMPARE(e().textoBotao(), QString("Parar"));
+        const QStringList estados = e().janela()->estadosLigacoes();
+        QCOMPARE(estados.size(), 1);
+        const QString esperado = estado.contains("%1") ? estado.arg(e().porta()) : estado;
+        QVERIFY2(estados.first().startsWith(esperado), qPrintable(estados.first()));
         QVERIFY(e().parar());
         QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("0"));
     }
@@ -426,6 +453,145 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return e().status() == "Parado"; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
         QVERIFY(e().janela()->vErroThread.load());
+    }
+
+    // Every stop the line makes by itself says why on the window, under the status, until the
+    // operator starts it again.
+    void causaDaParadaNaJanela_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        const QString semControlador =
+            QStringLiteral("O controlador da esteira desconectou antes de receber a resposta \"200: Transação OK\"");
+        QTest::newRow("letra no código do produto")
+            << "letra" << "Leitura recusada: o campo produto '00000A123' não é um número inteiro";
+        QTest::newRow("controlador sai antes da resposta") << "controlador" << semControlador;
+        QTest::newRow("mensagem da impressora respondida depois que o controlador desistiu")
+            << "impressora" << semControlador;
+    }
+
+    void causaDaParadaNaJanela()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
+        const QString aguardando = ": aguardando conexão";
+        const auto controladorSaiu = [&] {
+            e().controlador().abort();
+            return QTest::qWaitFor([&] { return e().janela()->estadosLigacoes().join(' ').endsWith(aguardando); }, 5000);
+        };
+        if (caso == "impressora") {
+            e().admin("update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:1'");
+            // The operator reads the printer's message while the controller gives up on the box.
+            MensagemPadraoTeste::substituir([&](const MensagemPadrao &) { QVERIFY(controladorSaiu()); });
+        }
+        QVERIFY(e().iniciar());
+        auto *linha = e().janela()->findChild<QLineEdit *>("edtUltimaParada");
+        QVERIFY(!linha->isVisible());
+        const QString boa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        if (caso == "letra") {
+            QVERIFY(e().escreverLido("00000A1230000001001R1012%15500g"));
+        } else if (caso == "controlador") {
+            e().prenderTabela("orvex_pcp.producao_automatica");
+            QVERIFY(e().escreverLido(boa.toLatin1()));
+            QVERIFY(controladorSaiu());
+            e().liberarTabela();
+        } else {
+            QVERIFY(e().escreverLido(boa.toLatin1()));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 10000));
+        QCOMPARE(e().status(), QString("Parado"));
+        QVERIFY2(e().janela()->causaParada().startsWith("Parada por erro às ")
+                     && e().janela()->causaParada().endsWith(": " + causa),
+                 qPrintable(e().janela()->causaParada()));
+        QVERIFY(linha->isVisible());
+        // Still there after the window has served everything the thread left.
+        QTest::qWait(100);
+        QVERIFY(e().janela()->causaParada().endsWith(causa));
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().janela()->causaParada(), QString());
+        QVERIFY(!linha->isVisible());
+    }
+
+    // With the station's setting, a thread ended by an error is started again after the pause,
+    // on record in the monitor log; the operator's Stop is never undone.
+    void reinicioAutomaticoAposLeituraQueEncerra()
+    {
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("station.ini");
+        {
+            QSettings config(ini, QSettings::IniFormat);
+            config.setValue("estacao/reiniciar_automaticamente", 1);
+            config.setValue("estacao/pausa_reinicio_ms", 200);
+        }
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+        const bool iniciou = e().iniciar();
+        qunsetenv("ORVEX_STATION_INI");
+        QVERIFY(iniciou);
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QPointer<TThreadLeitura> primeira = ThreadLeituraAtual;
+        QVERIFY(e().escreverLido("00000A1230000001001R1012%15500g"));
+        QVERIFY(QTest::qWaitFor([&] { return ThreadLeituraAtual && ThreadLeituraAtual != primeira; }, 10000));
+        QVERIFY(linhaNoLog(log, ": Reinício automático do processo em 200 ms"));
+        QVERIFY(linhaNoLog(log, ": Processo reiniciado automaticamente"));
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QVERIFY2(e().janela()->causaParada().contains("não é um número inteiro")
+                     && e().janela()->causaParada().contains("reiniciada automaticamente às "),
+                 qPrintable(e().janela()->causaParada()));
+        QVERIFY(e().conectarControlador());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QVERIFY(e().parar());
+        QVERIFY(!e().janela()->findChild<QTimer *>("m_timerReinicio")->isActive());
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+    }
+
+    // The controller's link as the operator sees it: waiting, connected to whom, waiting again
+    // when it leaves; gone with the stopped station.
+    void estadoDoControladorNaJanela()
+    {
+        QVERIFY(e().iniciar());
+        const QString nome = "Controlador Torfresma 127.0.0.1:" + QString::number(e().porta()) + ": ";
+        const QString par = "127.0.0.1:" + QString::number(e().controlador().localPort());
+        QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList{nome + "conectado (" + par + ")"});
+        e().controlador().abort();
+        QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList{nome + "aguardando conexão"});
+        QVERIFY(e().parar());
+        QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList());
+    }
+
+    // The label printer is checked at Start: one that cannot print is told then (a warning, the
+    // line under the status, the log), and the line still starts.
+    void impressoraVerificadaNoInicio_data()
+    {
+        QTest::addColumn<QString>("destino"); // empty: the test's printer
+        QTest::addColumn<QString>("problema");
+        QTest::newRow("sem impressora") << " " << "nenhuma impressora informada";
+        QTest::newRow("dispositivo inexistente") << "/dev/orvex-lp9" << "dispositivo inexistente \"/dev/orvex-lp9\"";
+        QTest::newRow("pasta inexistente") << "/nao-existe/lp0" << "dispositivo ou pasta inexistente \"/nao-existe/lp0\"";
+        QTest::newRow("endereço sem porta válida") << "impressora:99999" << "endereço de impressora inválido \"impressora:99999\"";
+        QTest::newRow("impressora de rede") << "" << "";
+    }
+
+    void impressoraVerificadaNoInicio()
+    {
+        QFETCH(QString, destino);
+        QFETCH(QString, problema);
+        if (!destino.isEmpty())
+            e().admin("update orvex_pcp.parametro_balanca set porta_impressora_1 = '" + destino + "'");
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &texto) { avisos << texto; });
+        const bool iniciou = e().iniciar();
+        Advertencia::substituir(nullptr);
+        QVERIFY(iniciou);
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        if (problema.isEmpty()) {
+            QCOMPARE(avisos, QStringList());
+            QCOMPARE(e().janela()->causaParada(), QString());
+            return;
+        }
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().startsWith("Impressora de etiquetas da estação inutilizável (" + problema + ")"),
+                 qPrintable(avisos.first()));
+        QCOMPARE(e().janela()->causaParada(), avisos.first());
     }
 
     void pararEnquantoAguardaNaoGravaNada()
