@@ -2,6 +2,7 @@
 // handler and the end, plus the calls it queues to the window's thread.
 #include "TThreadLeitura.h"
 
+#include "ClientePlc.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "LigacaoEquipamento.h"
@@ -47,6 +48,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
         VerificarPerifericos();
+    else
+        PrepararPlc();
 }
 
 TThreadLeitura::~TThreadLeitura()
@@ -67,6 +70,8 @@ void TThreadLeitura::Terminate()
     m_terminar = true;
     if (m_janela)
         m_janela->textos().acordar();
+    if (m_plc)
+        m_plc->cancelarEspera();
 }
 
 void TThreadLeitura::CriaConsultasThread()
@@ -275,8 +280,10 @@ void TThreadLeitura::Aguardando()
 {
     if (vEsteira == QLatin1String("Aplipack"))
         Status(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
-    else if (vEsteira == QLatin1String("Asuan"))
+    else if (vEsteira == QLatin1String("Asuan")) {
+        EscreverPlc({{kItemEscrita, QStringLiteral("1"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 1")}});
         Status(tr("ERP Disponível - Aguardando Retorno..."));
+    }
     else
         Status(tr("ERP Disponível - Aguardando..."));
 }
@@ -285,8 +292,12 @@ void TThreadLeitura::Sincronizar()
 {
     if (vEsteira == QLatin1String("Aplipack"))
         Status(tr("Executando Processo..."));
-    else if (vEsteira == QLatin1String("Asuan"))
+    else if (vEsteira == QLatin1String("Asuan")) {
+        // The log names the read tag for the identifier's reset, as the line's people know it.
+        EscreverPlc({{kItemEscrita, QStringLiteral("0"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0")},
+                     {kItemIdentificador, QStringLiteral("0"), QStringLiteral("DTR: ") + TagRead + QStringLiteral(" = 0")}});
         Status(tr("Processando Retorno..."));
+    }
     else
         Status(tr("Lendo Peso..."));
 }
