@@ -23,14 +23,14 @@ else
   echo "package: the Debian package check failed; see build/package.log" >&2
   exit 1
 fi
-# A bounded coverage-guided run of the scale parser under address and undefined-behaviour
-# sanitizers; the whole output stays in build-fuzz/fuzz.log.
+# A bounded coverage-guided run of the scale parser and of the PLC client's message decoder
+# under address and undefined-behaviour sanitizers; the whole output stays in build-fuzz/.
 mkdir -p "$root/build-fuzz"
 if "$root/scripts/fuzz.sh" "${ORVEX_FUZZ_SECONDS:-30}" >"$root/build-fuzz/fuzz.log" 2>&1; then
-  echo "fuzz: scale parser clean ($(grep -Eo 'Done [0-9]+ runs' "$root/build-fuzz/fuzz.log" | tail -n 1))"
+  echo "fuzz: scale parser and PLC message decoder clean ($(grep -Eo '^fuzz_[a-z]+: Done [0-9]+ runs' "$root/build-fuzz/fuzz.log" | paste -sd ';' | sed 's/;/; /g'))"
 else
   tail -n 40 "$root/build-fuzz/fuzz.log"
-  echo "fuzz: the scale parser failed; see build-fuzz/fuzz.log" >&2
+  echo "fuzz: the scale parser or the PLC message decoder failed; see build-fuzz/fuzz.log" >&2
   exit 1
 fi
 # The station, label and equipment suites again in an instrumented build, under

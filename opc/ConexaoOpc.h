@@ -1,0 +1,181 @@
+#pragma once
+// One connection to an OPC UA server: the UA TCP link, its secure channel (renewed before its
+// token expires), an anonymous session, and the services the station needs.
+//
+// A receive thread per connection reads every reply and hands it to the caller waiting for
+// its request handle; callers on several threads may have requests under way at once, each
+// bounded by the request time-out. The same thread answers the subscription's publish replies
+// (which wake esperarMudanca), renews the channel and keeps an idle session alive. A failure
+// of the link, or a reply that does not decode, ends the connection: every call under way and
+// every later one fails with the reason.
+#include "CanalSeguro.h"
+#include "ConfiguracaoOpc.h"
+#include "ErroOpc.h"
+#include "MontadorChunksUa.h"
+#include "ServicosUa.h"
+#include "TransporteUaTcp.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ConexaoOpc {
+public:
+    struct Opcoes {
+        int tempoLimiteMs = 5000;
+        TransporteUaTcp::Limites limites;
+        double intervaloPublicacaoMs = 50;
+        // The pace of reading a value that cannot be monitored by subscription.
+        int intervaloLeituraMs = 50;
+        uint32_t vidaCanalMs = 600000;
+        double tempoSessaoMs = 60000;
+        // Item names listed at most, and how far the browse for them goes.
+        size_t nomesMaximos = 100;
+        size_t nosNavegadosMaximos = 1000;
+        int profundidadeMaxima = 8;
+    };
+
+    // Connects, opens the session, resolves the items' namespace and lists the item names.
+    // Throws ErroOpc.
+    static std::unique_ptr<ConexaoOpc> abrir(const EnderecoOpc &endereco, const Opcoes &opcoes);
+    ~ConexaoOpc();
+    ConexaoOpc(const ConexaoOpc &) = delete;
+    ConexaoOpc &operator=(const ConexaoOpc &) = delete;
+
+    // Closes the session and the channel politely while the server answers, then the socket.
+    void fechar();
+    bool ativa() const { return m_ativa; }
+
+    std::vector<ua::DataValueUa> ler(const std::vector<servico::Leitura> &leituras);
+    std::vector<uint32_t> escrever(const std::vector<servico::Escrita> &escritas);
+    std::vector<servico::ResultadoNavegacao> navegar(const std::vector<ua::NodeIdUa> &nos);
+
+    uint16_t espacoNomes() const { return m_espacoNomes; }
+    const std::vector<std::string> &nomesItens() const { return m_nomes; }
+    // A node id text ("ns=2;s=X", "i=85") as written, any other name as a string id in the
+    // items' namespace.
+    ua::NodeIdUa noDoItem(const std::string &nome) const;
+
+    // 1 when the node's value changed since the previous call for `chave` (or since its
+    // monitoring began), 0 at the time limit or on cancelarEsperas. Throws ErroOpc when the
+    // connection is lost.
+    int esperarMudanca(uint32_t chave, const ua::NodeIdUa &no, int esperaMs);
+    void cancelarEsperas();
+    void esquecer(uint32_t chave);
+
+    // Request round trips so far (for tests of batching).
+    uint64_t pedidosEnviados() const { return m_pedidosEnviados; }
+
+private:
+    using Relogio = std::chrono::steady_clock;
+    using Construtor = std::function<std::vector<uint8_t>(const servico::CabecalhoPedido &)>;
+
+    struct Pendente {
+        bool pronto = false;
+        std::vector<uint8_t> corpo;
+        size_t inicio = 0;
+        servico::CabecalhoResposta cabecalho;
+        std::string erro;
+        uint32_t status = 0;
+    };
+    // What a request whose reply nobody waits for is: the receive thread handles those.
+    enum class Assincrono { Publicacao, Renovacao, Ignorar };
+    struct Monitorado {
+        enum class Modo { Novo, Assinatura, Leitura } modo = Modo::Novo;
+        bool temBase = false;
+        std::string base;
+        bool mudou = false;
+    };
+
+    explicit ConexaoOpc(const Opcoes &opcoes);
+    void estabelecer(const EnderecoOpc &endereco);
+    void abrirCanal(const std::string &url);
+    void abrirSessao(const std::string &url);
+    void resolverEspacoNomes(const std::string &configurado);
+    void listarNomes();
+
+    template <class F>
+    auto pedir(const Construtor &construtor, uint32_t tipoResposta, F decodificar)
+    {
+        auto p = chamar(construtor, tipoResposta);
+        LeitorUa l(p->corpo.data() + p->inicio, p->corpo.size() - p->inicio);
+        try {
+            return decodificar(l);
+        } catch (const ErroDecodificacao &e) {
+            perder(e.what());
+            throw;
+        }
+    }
+    std::shared_ptr<Pendente> chamar(const Construtor &construtor, uint32_t tipoResposta);
+    void enviarMensagem(TipoMensagemUa tipo, uint32_t id, const std::vector<uint8_t> &corpo);
+    uint32_t enviarAssincrono(Assincrono tipo, const Construtor &construtor);
+    servico::CabecalhoPedido cabecalho(uint32_t id, uint32_t tempoLimiteMs) const;
+
+    void laco();
+    void tratarChunk(const std::vector<uint8_t> &bytes);
+    void tratarMensagem(MensagemUa &m);
+    void tratarRenovacao(LeitorUa &l);
+    void tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa &l);
+    void cumprirDeveres();
+    int msAteProximoDever() const;
+    void perder(const std::string &motivo);
+    std::string motivoPerda() const;
+
+    bool garantirMonitoramento(uint32_t chave, const ua::NodeIdUa &no);
+    bool garantirAssinatura();
+    int esperarPorLeitura(uint32_t chave, const ua::NodeIdUa &no, Relogio::time_point fim, uint64_t geracao);
+    static std::string assinaturaDoValor(const ua::DataValueUa &d);
+
+    Opcoes m_opcoes;
+    TransporteUaTcp m_transporte;
+    MontadorChunksUa m_montador;
+    std::thread m_thread;
+
+    // Send side: the channel's numbering and token, and one message's chunks kept together.
+    std::mutex m_mutexEnvio;
+    CanalSeguro m_canal;
+    // Read by the receive thread to keep an idle session alive.
+    std::atomic<Relogio::rep> m_ultimoEnvio{0};
+    Relogio::time_point ultimoEnvio() const { return Relogio::time_point(Relogio::duration(m_ultimoEnvio.load())); }
+
+    // Requests under way and the connection's state, shared by callers and the receive thread.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::map<uint32_t, std::shared_ptr<Pendente>> m_pendentes;
+    std::map<uint32_t, Assincrono> m_assincronos;
+    std::string m_motivo;
+    std::atomic<bool> m_ativa{false};
+    std::atomic<bool> m_parar{false};
+    std::atomic<uint32_t> m_proximoId{0};
+    std::atomic<uint64_t> m_pedidosEnviados{0};
+    // The request time-out; shortened for the polite close while other callers may run.
+    std::atomic<int> m_tempoLimiteMs;
+
+    // Owned by the receive thread once it runs.
+    Relogio::time_point m_renovarEm;
+    std::chrono::milliseconds m_intervaloManter{20000};
+    std::vector<servico::Reconhecimento> m_reconhecimentos;
+
+    ua::NodeIdUa m_token;
+    uint16_t m_espacoNomes = 0;
+    std::vector<std::string> m_nomes;
+
+    // Subscription: created once, on the first wait; serialised so two waiters make one.
+    std::mutex m_mutexAssinatura;
+    enum class EstadoAssinatura { Nenhuma, Ativa, Recusada } m_estadoAssinatura = EstadoAssinatura::Nenhuma;
+    uint32_t m_idAssinatura = 0;
+
+    // Monitored values and their waiters.
+    std::mutex m_mutexMonitor;
+    std::condition_variable m_cvMonitor;
+    std::map<uint32_t, Monitorado> m_monitorados;
+    uint64_t m_geracaoCancelamento = 0;
+};
