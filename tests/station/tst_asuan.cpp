@@ -8,6 +8,8 @@
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 
+#include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <dlfcn.h>
@@ -306,6 +308,58 @@ private slots:
         QTRY_COMPARE(m_plc.chamadas().count("conectar plc-falso"), 2);
         QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
         QCOMPARE(e().valor(kLinhas), QString("0"));
+    }
+
+    // The station's own OPC UA client library against the PLC simulator, a server on an OPC UA
+    // stack we did not write: two boxes through the whole dialogue.
+    void pontaAPontaComSimulador()
+    {
+        ClientePlc::substituirPasta(ORVEX_OPC_DIR);
+        quint16 porta = 0;
+        {
+            QTcpServer livre;
+            QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
+            porta = livre.serverPort();
+        }
+        const QStringList caixas{EstacaoTeste::leitura("123", 1003, 12, 15500),
+                                 EstacaoTeste::leitura("123", 1004, 11, 16250)};
+        QProcess simulador;
+        simulador.setProcessChannelMode(QProcess::MergedChannels);
+        simulador.start("node", QStringList{ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js", "--port", QString::number(porta)}
+                                    + caixas);
+        QByteArray saida;
+        const auto disse = [&](const QByteArray &texto) {
+            return QTest::qWaitFor(
+                [&] {
+                    saida += simulador.readAll();
+                    return saida.contains(texto) || simulador.state() == QProcess::NotRunning;
+                },
+                30000)
+                && saida.contains(texto);
+        };
+        QVERIFY2(disse("listening "), saida.constData());
+        e().admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = 'opc.tcp://127.0.0.1:%1',"
+                          " plc_tag_identificador = 'Esteira.DTR', plc_tag_read_item1 = 'Esteira.Dados',"
+                          " plc_tag_write_item1 = 'Esteira.DSR'")
+                      .arg(porta));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(e().iniciar(30, false));
+        QVERIFY2(disse("reading 2 acknowledged"), saida.constData());
+        QVERIFY(e().aguardarValor(kLinhas, "2"));
+        QCOMPARE(e().valor("select string_agg(mensagem_erro || '|' || id_pre_etiqueta || '|' || string_plc, ';'"
+                           " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada|1003|" + caixas[0] + ";Gerado Lote Entrada|1004|" + caixas[1]);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("2"));
+        QTRY_COMPARE(e().rotulos().size(), 2);
+        QVERIFY2(e().rotulos().at(1).contains("|123|15.750"), e().rotulos().at(1).constData());
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + caixas[1]), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": DTR: Esteira.Dados = 0"), 2);
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3);
+        QVERIFY(disse("no more readings"));
+        QVERIFY(e().parar());
+        QVERIFY2(disse("DSR = 0\n"), saida.constData());
+        simulador.terminate();
+        QVERIFY(simulador.waitForFinished(10000));
     }
 };
 
