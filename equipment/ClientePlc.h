@@ -55,9 +55,10 @@ public:
     // the previous one gave. Returns the reasons of the steps that failed.
     QStringList desconectar();
 
-    // Calls made into the library (waits counted apart), for measuring.
-    quint64 chamadas() const { return m_chamadas.load(); }
-    quint64 esperas() const { return m_esperas.load(); }
+    // Calls made into the library by every client of the process (waits counted apart), for
+    // measuring.
+    static quint64 chamadas() { return m_chamadas.load(); }
+    static quint64 esperas() { return m_esperas.load(); }
 
 private:
     struct Biblioteca;
@@ -73,6 +74,6 @@ private:
     std::int32_t m_grupo = -1;
     QHash<int, std::int32_t> m_itens;
     QStringList m_nomesItens;
-    std::atomic<quint64> m_chamadas{0};
-    std::atomic<quint64> m_esperas{0};
+    static inline std::atomic<quint64> m_chamadas{0};
+    static inline std::atomic<quint64> m_esperas{0};
 };

@@ -7,6 +7,7 @@
 #include "TDateTime.h"
 #include "TParametrizacaoPeriferico.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -264,6 +265,8 @@ private:
     // start), and the reason of the last read failure recorded (a repeat is not recorded again).
     bool m_plcPerdido = false;
     QString m_falhaPlc;
+    // Since the last box read from the PLC.
+    QElapsedTimer m_ultimaCaixaPlc;
 
     // Station and line.
     QString vEsteira;

@@ -20,6 +20,11 @@ namespace {
 // The longest a reading pass waits for the data-ready flag to change before it reads the flag
 // again. A change, or a stop (which cancels the wait), ends it at once.
 constexpr int kEsperaDtrMs = 1000;
+// Right after a box the flag goes 1 -> 0 (the station's reset) -> 1 (the PLC's next box) within a
+// few milliseconds when the window's thread was busy; a server that samples the flag for its
+// subscription may see no change at all. For a while after each box the waits are this short.
+constexpr int kEsperaAposCaixaMs = 50;
+constexpr qint64 kJanelaAposCaixaMs = 1000;
 // How long a pass without a PLC waits on the stop flag before looking again.
 constexpr int kEsperaParadaMs = 1000;
 
@@ -200,6 +205,8 @@ QString TThreadLeitura::LerAsuan()
     m_falhaPlc.clear();
     if (leitura.isEmpty())
         AguardarMudancaDtr();
+    else
+        m_ultimaCaixaPlc.start();
     return leitura;
 }
 
@@ -245,8 +252,9 @@ void TThreadLeitura::AguardarMudancaDtr()
 {
     if (Terminated())
         return;
+    const bool aposCaixa = m_ultimaCaixaPlc.isValid() && m_ultimaCaixaPlc.elapsed() < kJanelaAposCaixaMs;
     try {
-        m_plc->aguardarMudanca(kItemIdentificador, kEsperaDtrMs);
+        m_plc->aguardarMudanca(kItemIdentificador, aposCaixa ? kEsperaAposCaixaMs : kEsperaDtrMs);
     } catch (const ErroPlc &e) {
         if (Terminated() || !m_plc->conectado())
             return;

@@ -350,8 +350,8 @@ private slots:
                            " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
                  "Gerado Lote Entrada|1003|" + caixas[0] + ";Gerado Lote Entrada|1004|" + caixas[1]);
         QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("2"));
-        QTRY_COMPARE(e().rotulos().size(), 2);
-        QVERIFY2(e().rotulos().at(1).contains("|123|15.750"), e().rotulos().at(1).constData());
+        // Each label on a connection of its own; its bytes may come after the connection.
+        QTRY_VERIFY(e().rotulos().size() == 2 && e().rotulos().at(1).contains("|123|15.750"));
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + caixas[1]), 1);
         QCOMPARE(EstacaoTeste::linhasCom(log, ": DTR: Esteira.Dados = 0"), 2);
         QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3);
