@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QFile>
 #include <QStringList>
+#include <QTcpServer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -245,4 +246,12 @@ quint16 iniciarImpressora(QProcess &impressora, const QString &programa, const Q
     QFile f(saida);
     f.open(QIODevice::ReadOnly);
     falhar("the printer simulator gave no port; its output:\n" + f.readAll().toStdString());
+}
+
+quint16 portaLivre()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        falhar("no free loopback port");
+    return s.serverPort();
 }

@@ -40,6 +40,8 @@ bool ambientePronto(const char *bench, QString *host);
 // utime + stime of every thread of the process, in seconds.
 double cpuSegundos(qint64 pid);
 
+// A loopback port nobody listens on now.
+quint16 portaLivre();
 // Ends a helper program, killing it when it does not end in time.
 void parar(QProcess &p);
 // Starts the label printer simulator on a free port with its output in a file; its port.

@@ -46,14 +46,6 @@ struct Opcoes {
     int leituras = 1000;
 };
 
-quint16 portaLivre()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        falhar("no free loopback port");
-    return s.serverPort();
-}
-
 void prepararBanco(const BancoPrivado &banco, quint16 portaPlc, quint16 portaImpressora, int caixas)
 {
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");

@@ -52,14 +52,6 @@ constexpr int kJanelaOciosaMs = 10000;
 
 const QByteArray kRespostaOk = QByteArrayLiteral("200: Transa\xE7\xE3o OK"); // Windows-1252
 
-quint16 portaLivre()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        falhar("no free loopback port");
-    return s.serverPort();
-}
-
 void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpressora, int leituras)
 {
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
