@@ -199,3 +199,38 @@ $zpl$^XA^CI28^PW2400^LL1200
 on conflict do nothing;
 update orvex_pcp.linha_producao set id_layout_pre_etq_erro = 103
  where id_linha_producao = 10 and id_layout_pre_etq_erro is null;
+
+-- An Asuan line: a PLC holds each box reading in its tags, reached over OPC UA. The station's
+-- equipment row names the PLC's server (an opc.tcp address, or a name of the local settings'
+-- [servidores_opc] section) and its tags: the data-ready flag, the 32 data tags
+-- Esteira.Dados[0] to [31] and the ready flag the station raises (sim/orvex-sim-asuan.js
+-- serves those names on 127.0.0.1:48010). Its name sorts after the Torfresma line's, which stays
+-- the window's first line (the one that gives the window its caption).
+insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, tipo_processo,
+                                      codigo_fabrica, codigo_almoxarifado_producao,
+                                      utiliza_esteira_automatizada, fornecedor_esteira_automat,
+                                      host_automatizacao, port_automatizacao, timeout_pesagem,
+                                      imprime_etiqueta_erro, desativar_controle_pc_produz, permite_selecionar_op)
+values (13, 1, 'PLC Asuan 1', 1, 'D', 7, 1, 1, 'Asuan', null, null, 7000, 0, 0, 0)
+on conflict do nothing;
+insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao)
+values ('estacao', 13) on conflict do nothing;
+insert into orvex_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, agrupar,
+                                               imprimir_etiqueta, codigo_almoxarifado,
+                                               pesagem_entrada, pesagem_saida)
+values (13, 1, 1, 1, 1, 1, 'A', 'M') on conflict do nothing;
+update orvex_pcp.parametro_balanca
+   set plc_tag_server = 'opc.tcp://127.0.0.1:48010', plc_tag_identificador = 'Esteira.DTR',
+       plc_tag_read_item1 = 'Esteira.Dados', plc_tag_write_item1 = 'Esteira.DSR'
+ where id_parametro_balanca = 1 and plc_tag_server is null;
+-- The line's order of product 123 and its pre-labels 3001 to 3020 (sim/leituras-asuan-demo.txt).
+insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa, id_linha_producao, data_programacao,
+                                  prioridade, situacao, operacao, origem)
+values (130, 'Desossa Asuan', 1, 13, null, 1, 'A', 'P', 'P') on conflict do nothing;
+insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
+                                       prioridade_producao, id_processo, quantidade_produzir, tolerancia,
+                                       tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso,
+                                       qtd_minima_pecas, qtd_maxima_pecas, tara_embalagem)
+values (230, 130, 1, 'A', 1, 1, 1000, 0, 'P', 10, 30, 1, 20, 0.5) on conflict do nothing;
+insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra, amostra_automatica)
+select n, 13, 1, 'N', 0 from generate_series(3001, 3020) n on conflict do nothing;

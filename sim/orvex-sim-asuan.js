@@ -8,6 +8,11 @@
 //      and set the data-ready tag (DTR) to 1;
 //   3. wait until the station has reset both tags to 0, then go back to 1.
 // One line on standard output per event, flushed, so a test or the demo can wait on it.
+//
+// The tags are Byte variables under the Objects folder, in their own namespace
+// (urn:orvex:sim:asuan unless --namespace says otherwise), with string node ids equal to their
+// names: Esteira.DSR, Esteira.DTR and Esteira.Dados[0] to Esteira.Dados[31] by default, the
+// names of the demo's equipment row.
 "use strict";
 
 const fs = require("fs");
@@ -16,6 +21,9 @@ const path = require("path");
 
 const PROGRAMA = "orvex-sim-asuan";
 const TAGS_DADOS = 32;
+// The station's write that triggers a drop, a stop or the end is still being answered when the
+// event comes: the connections are cut only after its reply has left.
+const GRACA_MS = 100;
 
 const USO = `usage: orvex-sim-asuan [--port N] [--host ADDR] [--file PATH] [READING]...
 Plays the PLC of an Asuan line as an OPC UA server (opc.tcp, security None, anonymous).
@@ -33,11 +41,14 @@ line; --file - reads standard input) goes into the data tags when the station se
   --buffer-size N            largest message chunk the server sends or takes (at least 8192;
                              default: what the client proposes)
   --slow MS                  answer every service request MS milliseconds late
+  --slow-only NAMES          only these services, e.g. Read,Write (default: all of them, the
+                             session's opening too)
   --no-subscriptions         refuse CreateSubscription (BadTooManySubscriptions)
   --drop-after N             close every client connection once N readings were acknowledged
   --stop-after N             stop the server once N readings were acknowledged, and exit
   --come-back MS             with --stop-after: listen again MS milliseconds later instead
-  --once                     exit once the last reading was acknowledged (else stay idle)
+  --once                     exit when the station is ready again after the last reading
+                             (else stay idle)
   --pki DIR                  folder of the server's certificate (default: a cache folder)
   --help                     this text
 Exit status: 0 done, 1 bad options, 2 the server failed.
@@ -98,6 +109,7 @@ function interpretarOpcoes(args) {
         tamanhoLongo: 100000,
         tamanhoBuffer: 0,
         lentidaoMs: 0,
+        servicosLentos: null, // null: every service
         semAssinaturas: false,
         derrubarApos: 0,
         pararApos: 0,
@@ -131,6 +143,7 @@ function interpretarOpcoes(args) {
         case "--long-size": o.tamanhoLongo = inteiro(a, args[++i], 0, 16 * 1024 * 1024); break;
         case "--buffer-size": o.tamanhoBuffer = inteiro(a, args[++i], 8192, 8 * 64 * 1024); break;
         case "--slow": o.lentidaoMs = inteiro(a, args[++i], 0, 3600000); break;
+        case "--slow-only": o.servicosLentos = texto(a, ++i).split(",").map((n) => n.trim() + "Request"); break;
         case "--no-subscriptions": o.semAssinaturas = true; break;
         case "--drop-after": o.derrubarApos = inteiro(a, args[++i], 1, 1000000); break;
         case "--stop-after": o.pararApos = inteiro(a, args[++i], 1, 1000000); break;
@@ -145,6 +158,8 @@ function interpretarOpcoes(args) {
         return o;
     if (o.voltarMs >= 0 && o.pararApos === 0)
         throw new Error("--come-back needs --stop-after");
+    if (o.servicosLentos !== null && o.lentidaoMs === 0)
+        throw new Error("--slow-only needs --slow");
     const nomes = [o.tagDsr, o.tagDtr, o.tagDados, o.tagLonga];
     if (nomes.some((n) => n === "") || new Set(nomes).size !== nomes.length)
         throw new Error("the tag names must be given and differ from one another");
@@ -190,6 +205,7 @@ class Simulador {
         this.estado = "aguardando-dsr";
         this.avisouFim = false;
         this.escrevendo = false; // our own writes are not the station's
+        this.encerrando = false;
         this.tags = {};
     }
 
@@ -254,7 +270,7 @@ class Simulador {
         this.tags.dados = [];
         for (let k = 0; k < TAGS_DADOS; ++k)
             this.tags.dados.push(criar(`${this.o.tagDados}[${k}]`, "Byte", 0));
-        // Long enough that no client reads it in one chunk.
+        // At its default length, longer than the 64 KiB chunks clients usually ask for.
         const padrao = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         criar(this.o.tagLonga, "String", padrao.repeat(Math.ceil(this.o.tamanhoLongo / padrao.length)).slice(0, this.o.tamanhoLongo));
         this.tags.dsr.on("value_changed", (dv) => this.aoEscrever("DSR", dv.value.value));
@@ -268,7 +284,13 @@ class Simulador {
         const s = this.servidor;
         if (this.o.lentidaoMs > 0) {
             const atender = s.on_request.bind(s);
-            s.on_request = (mensagem, canal) => setTimeout(() => atender(mensagem, canal), this.o.lentidaoMs);
+            const lento = (nome) => this.o.servicosLentos === null || this.o.servicosLentos.includes(nome);
+            s.on_request = (mensagem, canal) => {
+                if (lento(mensagem.request.schema.name))
+                    setTimeout(() => atender(mensagem, canal), this.o.lentidaoMs);
+                else
+                    atender(mensagem, canal);
+            };
         }
         if (this.o.semAssinaturas) {
             s.engine.serverCapabilities.maxSubscriptions = 0;
@@ -279,16 +301,16 @@ class Simulador {
     acompanharClientes() {
         const s = this.servidor;
         s.on("create_session", () => imprimir("session created"));
-        s.on("session_closed", (_sessao, _apagar) => imprimir("session closed"));
+        s.on("session_closed", () => imprimir("session closed"));
         s.on("newChannel", (canal) => imprimir(`connection from ${canal.remoteAddress}:${canal.remotePort}`));
         s.on("closeChannel", () => imprimir("connection closed"));
     }
 
-    definir(tag, valor, tipo = "Byte") {
+    definir(tag, valor) {
         const { DataType, Variant } = this.ua;
         this.escrevendo = true;
         try {
-            tag.setValueFromSource(new Variant({ dataType: DataType[tipo], value: valor }));
+            tag.setValueFromSource(new Variant({ dataType: DataType.Byte, value: valor }));
         } finally {
             this.escrevendo = false;
         }
@@ -310,6 +332,11 @@ class Simulador {
 
     entregar() {
         if (this.proxima >= this.o.leituras.length) {
+            // Ready again: the station has finished the last box, label and all.
+            if (this.o.umaVez) {
+                this.encerrar(0, "all readings acknowledged");
+                return;
+            }
             if (!this.avisouFim)
                 imprimir(`no more readings (${this.o.leituras.length} delivered)`);
             this.avisouFim = true;
@@ -328,12 +355,10 @@ class Simulador {
         ++this.confirmadas;
         this.estado = "aguardando-dsr";
         imprimir(`reading ${this.confirmadas} acknowledged`);
-        if (this.o.umaVez && this.confirmadas >= this.o.leituras.length)
-            this.encerrar(0, "all readings acknowledged");
-        else if (this.o.pararApos > 0 && this.confirmadas === this.o.pararApos)
-            this.parar();
+        if (this.o.pararApos > 0 && this.confirmadas === this.o.pararApos)
+            setTimeout(() => this.parar(), GRACA_MS);
         else if (this.o.derrubarApos > 0 && this.confirmadas === this.o.derrubarApos)
-            this.derrubar();
+            setTimeout(() => this.derrubar(), GRACA_MS);
     }
 
     derrubar() {
@@ -372,9 +397,14 @@ class Simulador {
     }
 
     async encerrar(codigo, motivo) {
+        if (this.encerrando)
+            return;
+        this.encerrando = true;
         imprimir(motivo);
+        await new Promise((pronto) => setTimeout(pronto, GRACA_MS));
         try {
-            await this.servidor.shutdown(0);
+            if (this.servidor)
+                await this.servidor.shutdown(0);
         } catch (e) {
             fs.writeSync(2, `${PROGRAMA}: shutdown: ${e.message}\n`);
         }

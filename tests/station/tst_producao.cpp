@@ -583,12 +583,13 @@ private slots:
     void itemConcluidoPelaDecimaCaixa()
     {
         e().admin("update orvex_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 10");
+        const QString situacao = "select situacao from orvex_pcp.item_tabela_pcp where id_item_tabela_pcp = 200";
         QVERIFY(e().iniciar());
         for (int i = 0; i < 10; ++i) {
-            QCOMPARE(e().valor("select situacao from orvex_pcp.item_tabela_pcp"), QString("A"));
+            QCOMPARE(e().valor(situacao), QString("A"));
             QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001 + i, 12, 15500)), kOk);
         }
-        QCOMPARE(e().valor("select situacao from orvex_pcp.item_tabela_pcp"), QString("C"));
+        QCOMPARE(e().valor(situacao), QString("C"));
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1011, 12, 15500)), "400: " + ERROR_0006);
     }
 
