@@ -153,6 +153,13 @@ void *TDatabase::Handle() const { return d->conexao.load(); }
 bool TDatabase::Connected() const { return d->conexao.load() != nullptr; }
 bool TDatabase::Adopted() const { return d->adotada; }
 
+int TDatabase::IdentificadorSessao() const
+{
+    std::lock_guard<std::mutex> g(d->travaComando); // a reset rewrites what libpq keeps of the server
+    PGconn *conexao = d->conexao.load();
+    return conexao ? PQbackendPID(conexao) : 0;
+}
+
 void TDatabase::Open()
 {
     if (Connected())

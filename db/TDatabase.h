@@ -35,6 +35,9 @@ public:
     void *Handle() const;
     bool Connected() const;
     bool Adopted() const;
+    // The server process serving the session now (0 without one). It changes when the session
+    // is replaced or reset, so a caller can tell that its session-private rows are gone.
+    int IdentificadorSessao() const;
 
     // Own login from the parameter list ("SERVER NAME", "USER NAME", "PASSWORD"),
     // followed by AfterConnect. Does nothing when already connected.

@@ -80,10 +80,12 @@ int32_t AddOPCGroup(int32_t c, const char *nome, int32_t *taxa, float *bandaMort
 {
     (void)nome;
     return executar(-1, [&] {
-        const int32_t g = conexao(c)->adicionarGrupo();
-        // Values are read when asked for, and changes come by subscription: no rate, no band.
+        auto alvo = conexao(c);
+        const int32_t g = alvo->adicionarGrupo();
+        // Values are read when asked for; changes come at the subscription's publishing
+        // interval. No dead band: every change counts.
         if (taxa)
-            *taxa = 0;
+            *taxa = int32_t(alvo->conexao().intervaloPublicacaoMs());
         if (bandaMorta)
             *bandaMorta = 0.0f;
         return g;

@@ -80,6 +80,7 @@ void ConexaoOpc::abrirCanal(const std::string &url)
             throw ErroDecodificacao("expected the OpenSecureChannel reply");
         const auto token = servico::respostaAbrirCanal(l);
         m_canal.definirToken(token.idCanal, token.idToken);
+        m_ultimoEnvio = Relogio::now().time_since_epoch().count();
         const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
         m_renovarEm = Relogio::now() + vida * 3 / 4;
         return;
@@ -97,12 +98,13 @@ void ConexaoOpc::abrirSessao(const std::string &url)
         throw ErroOpc("the server offers no anonymous session without security");
     m_token = sessao.token;
     const double tempo = sessao.tempoLimiteMs > 0 ? sessao.tempoLimiteMs : m_opcoes.tempoSessaoMs;
-    m_intervaloManter = std::chrono::milliseconds(int64_t(std::clamp(tempo * 0.3, 1000.0, 20000.0)));
+    m_intervaloManterMs = int64_t(std::clamp(tempo * 0.3, 1000.0, 20000.0));
     const std::string politica = sessao.listouEndpoints ? sessao.politicaAnonima : std::string("anonymous");
     const auto resultados = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(c, politica); },
         servico::AtivarSessaoResposta, servico::respostaAtivarSessao);
     (void)resultados;
+    m_sessaoAtiva = true;
 }
 
 void ConexaoOpc::resolverEspacoNomes(const std::string &configurado)
@@ -170,7 +172,7 @@ void ConexaoOpc::listarNomes()
 std::vector<servico::ResultadoNavegacao> ConexaoOpc::navegar(const std::vector<ua::NodeIdUa> &nos)
 {
     auto resultados = pedir(
-        [&](const servico::CabecalhoPedido &c) { return servico::pedidoNavegar(c, nos, 1000); },
+        [&](const servico::CabecalhoPedido &c) { return servico::pedidoNavegar(c, nos, m_opcoes.referenciasPorNo); },
         servico::NavegarResposta, servico::respostaNavegar);
     // Continuation points: at most a bounded number of further rounds.
     for (int rodada = 0; rodada < 100; ++rodada) {
@@ -319,7 +321,7 @@ void ConexaoOpc::laco()
 int ConexaoOpc::msAteProximoDever() const
 {
     const auto agora = Relogio::now();
-    auto proximo = std::min(m_renovarEm, ultimoEnvio() + m_intervaloManter);
+    auto proximo = std::min(m_renovarEm, ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(proximo - agora).count();
     return int(std::clamp<int64_t>(ms, 1, 60000));
 }
@@ -334,7 +336,8 @@ void ConexaoOpc::cumprirDeveres()
             return servico::pedidoAbrirCanal(c, true, m_opcoes.vidaCanalMs);
         });
     }
-    if (agora >= ultimoEnvio() + m_intervaloManter) {
+    // Only an active session needs keeping alive; before it, a read would be refused.
+    if (m_sessaoAtiva && agora >= ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs)) {
         enviarAssincrono(Assincrono::Ignorar, [](const servico::CabecalhoPedido &c) {
             return servico::pedidoLer(c, {{ua::NodeIdUa::numerico(ua::no::EstadoServidor), ua::atributo::Valor}});
         });
@@ -385,8 +388,11 @@ void ConexaoOpc::tratarMensagem(MensagemUa &m)
     LeitorUa l(m.corpo.data(), m.corpo.size());
     const auto cab = servico::lerCabecalhoResposta(l);
     if (assincrono) {
-        if (tipo == Assincrono::Renovacao)
+        if (tipo == Assincrono::Renovacao) {
+            if (cab.tipo != servico::AbrirCanalResposta || !ua::statusBom(cab.resultado))
+                throw ErroOpc("the server refused to renew the secure channel: " + nomeStatus(cab.resultado), cab.resultado);
             tratarRenovacao(l);
+        }
         else if (tipo == Assincrono::Publicacao)
             tratarPublicacao(cab, l);
         else if (cab.resultado == 0x80250000u || cab.resultado == 0x80260000u)
@@ -414,6 +420,7 @@ void ConexaoOpc::tratarRenovacao(LeitorUa &l)
     }
     const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
     m_renovarEm = Relogio::now() + vida * 3 / 4;
+    ++m_renovacoes;
 }
 
 void ConexaoOpc::tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa &l)
@@ -597,17 +604,24 @@ int ConexaoOpc::esperarMudanca(uint32_t chave, const ua::NodeIdUa &no, int esper
     if (!garantirMonitoramento(chave, no))
         return esperarPorLeitura(chave, no, fim, geracao);
     std::unique_lock trava(m_mutexMonitor);
-    Monitorado &m = m_monitorados[chave];
+    // Looked up on every wake: the item may be removed by another thread meanwhile.
+    auto monitorado = [&]() -> Monitorado * {
+        const auto it = m_monitorados.find(chave);
+        return it == m_monitorados.end() ? nullptr : &it->second;
+    };
     m_cvMonitor.wait_until(trava, fim, [&] {
-        return m.mudou || geracao != m_geracaoCancelamento || !m_ativa || m.modo != Monitorado::Modo::Assinatura;
+        const Monitorado *m = monitorado();
+        return !m || m->mudou || m->modo != Monitorado::Modo::Assinatura || geracao != m_geracaoCancelamento ||
+               !m_ativa;
     });
-    if (m.mudou) {
-        m.mudou = false;
+    Monitorado *m = monitorado();
+    if (m && m->mudou) {
+        m->mudou = false;
         return 1;
     }
     if (!m_ativa)
         throw ErroOpc(motivoPerda());
-    if (geracao != m_geracaoCancelamento || Relogio::now() >= fim)
+    if (!m || geracao != m_geracaoCancelamento || Relogio::now() >= fim)
         return 0;
     trava.unlock();
     return esperarPorLeitura(chave, no, fim, geracao);
@@ -619,7 +633,10 @@ int ConexaoOpc::esperarPorLeitura(uint32_t chave, const ua::NodeIdUa &no, Relogi
         const auto valores = ler({{no, ua::atributo::Valor}});
         const std::string valor = assinaturaDoValor(valores.front());
         std::unique_lock trava(m_mutexMonitor);
-        Monitorado &m = m_monitorados[chave];
+        const auto it = m_monitorados.find(chave);
+        if (it == m_monitorados.end())
+            return 0; // the item was removed meanwhile
+        Monitorado &m = it->second;
         if (!m.temBase) {
             m.temBase = true;
             m.base = valor;
@@ -648,6 +665,10 @@ void ConexaoOpc::cancelarEsperas()
 
 void ConexaoOpc::esquecer(uint32_t chave)
 {
-    std::lock_guard trava(m_mutexMonitor);
-    m_monitorados.erase(chave);
+    {
+        std::lock_guard trava(m_mutexMonitor);
+        m_monitorados.erase(chave);
+    }
+    // A waiter on the removed item returns at once.
+    m_cvMonitor.notify_all();
 }

@@ -40,6 +40,8 @@ public:
         // Item names listed at most, and how far the browse for them goes.
         size_t nomesMaximos = 100;
         size_t nosNavegadosMaximos = 1000;
+        // References a Browse asks for per node; the rest come through BrowseNext.
+        uint32_t referenciasPorNo = 1000;
         int profundidadeMaxima = 8;
     };
 
@@ -59,6 +61,7 @@ public:
     std::vector<servico::ResultadoNavegacao> navegar(const std::vector<ua::NodeIdUa> &nos);
 
     uint16_t espacoNomes() const { return m_espacoNomes; }
+    double intervaloPublicacaoMs() const { return m_opcoes.intervaloPublicacaoMs; }
     const std::vector<std::string> &nomesItens() const { return m_nomes; }
     // A node id text ("ns=2;s=X", "i=85") as written, any other name as a string id in the
     // items' namespace.
@@ -71,8 +74,9 @@ public:
     void cancelarEsperas();
     void esquecer(uint32_t chave);
 
-    // Request round trips so far (for tests of batching).
+    // Request round trips so far (for tests of batching), and channel renewals answered.
     uint64_t pedidosEnviados() const { return m_pedidosEnviados; }
+    uint32_t renovacoes() const { return m_renovacoes; }
 
 private:
     using Relogio = std::chrono::steady_clock;
@@ -154,6 +158,7 @@ private:
     std::string m_motivo;
     std::atomic<bool> m_ativa{false};
     std::atomic<bool> m_parar{false};
+    std::atomic<bool> m_sessaoAtiva{false};
     std::atomic<uint32_t> m_proximoId{0};
     std::atomic<uint64_t> m_pedidosEnviados{0};
     // The request time-out; shortened for the polite close while other callers may run.
@@ -161,7 +166,9 @@ private:
 
     // Owned by the receive thread once it runs.
     Relogio::time_point m_renovarEm;
-    std::chrono::milliseconds m_intervaloManter{20000};
+    // Set once the session exists, read by the receive thread.
+    std::atomic<int64_t> m_intervaloManterMs{20000};
+    std::atomic<uint32_t> m_renovacoes{0};
     std::vector<servico::Reconhecimento> m_reconhecimentos;
 
     ua::NodeIdUa m_token;

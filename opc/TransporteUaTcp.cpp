@@ -141,6 +141,8 @@ void TransporteUaTcp::enviar(const std::vector<uint8_t> &bytes, int tempoMs)
                 throw ErroOpc("sending to the server timed out");
             continue;
         }
+        if (errno == EPIPE || errno == ECONNRESET)
+            throw ErroOpc("connection closed by the server");
         throw ErroOpc(erroSistema("sending to the server", errno));
     }
 }
@@ -160,6 +162,8 @@ bool TransporteUaTcp::lerAte(size_t quanto, int tempoMs)
             throw ErroOpc("connection closed by the server");
         if (errno == EINTR)
             continue;
+        if (errno == ECONNRESET)
+            throw ErroOpc("connection closed by the server (reset)");
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             throw ErroOpc(erroSistema("receiving from the server", errno));
         pollfd p{m_fd, POLLIN, 0};

@@ -207,6 +207,7 @@ private:
     TDateTime AgoraDaCaixa();
     // A movement kind's species; the kinds do not change while the station runs.
     QString EspecieMovimento(const QVariant &tipoMovimento);
+    void GravarOrdensCandidatas(TQuery &candidatas);
 
     QPointer<TF_ProducaoAutomatizada> m_janela;
     QPointer<QLineEdit> FEdit;
@@ -235,6 +236,9 @@ private:
     std::optional<TDateTime> m_agoraDaCaixa;
     QHash<QString, QString> m_especiesMovimento;
     std::optional<double> m_linhaAberta;
+    // The in-list of candidate orders as last written, and the session it was written in.
+    QList<double> m_ordensCandidatas;
+    int m_sessaoOrdensCandidatas = 0;
     bool m_criacaoInterrompida = false;
     TParametrizacaoPeriferico parametroPeriferico;
     bool parametrizado = false;

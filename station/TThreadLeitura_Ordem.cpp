@@ -2,6 +2,8 @@
 // and tare; closing the item once its quantity is produced.
 #include "TThreadLeitura.h"
 
+#include "TDatabase.h"
+
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
@@ -139,10 +141,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString &codigoProduto)
         candidatas = Q_Prioridade_OP.get();
     }
 
-    LimpaClausulaIn(9);
-    for (candidatas->First(); !candidatas->Eof(); candidatas->Next())
-        InsereClausulaIn(9, candidatas->FieldByName(QStringLiteral("id_tabela_pcp")).AsFloat());
-    candidatas->First();
+    GravarOrdensCandidatas(*candidatas);
 
     Q_OrdemProducao->Close();
     Q_OrdemProducao->ParamByName(QStringLiteral("CODIGO_PRODUTO")).AsString(FCodigoProduto);
@@ -150,6 +149,27 @@ void TThreadLeitura::BuscaOrdemProducao(const QString &codigoProduto)
     Q_OrdemProducao->First();
     if (Q_OrdemProducao->FieldByName(QStringLiteral("ID_TABELA_PCP")).AsFloat() == 0)
         vERRO = ERROR_0006;
+}
+
+// The candidates go to the session's in-list (key 9) that the order statement reads. The list
+// stays on the server until rewritten, so the same list as the box before (the usual case on a
+// line) is not written again; a new session (a reset) starts without it.
+void TThreadLeitura::GravarOrdensCandidatas(TQuery &candidatas)
+{
+    QList<double> ordens;
+    for (candidatas.First(); !candidatas.Eof(); candidatas.Next())
+        ordens.append(candidatas.FieldByName(QStringLiteral("id_tabela_pcp")).AsFloat());
+    candidatas.First();
+    const TDatabase *banco = TDatabase::PorNome(QStringLiteral("Data_Base"));
+    const int sessao = banco ? banco->IdentificadorSessao() : 0;
+    if (sessao != 0 && sessao == m_sessaoOrdensCandidatas && ordens == m_ordensCandidatas)
+        return;
+    m_sessaoOrdensCandidatas = 0; // a failure halfway leaves the list unknown
+    LimpaClausulaIn(9);
+    for (const double ordem : std::as_const(ordens))
+        InsereClausulaIn(9, ordem);
+    m_ordensCandidatas = ordens;
+    m_sessaoOrdensCandidatas = sessao;
 }
 
 void TThreadLeitura::BuscaOrdemPrioridade()

@@ -580,6 +580,34 @@ private slots:
         QCOMPARE(e().valor("select id_tabela_pcp from orvex_pcp.lote_entrada"), ordem);
     }
 
+    // The candidate orders of one box are not written again for the next when they are the
+    // same; when they change while the station runs, the next box follows the change.
+    void ordemMudaDuranteAExecucao()
+    {
+        e().ajustarSessao("orvex.relogio_fixo", "2026-12-15 10:00:00");
+        QVERIFY(e().iniciar());
+        const QString ordemDaCaixa = "select id_tabela_pcp from orvex_pcp.lote_entrada"
+                                     " where numero_caixa is not null order by id_lote_entrada desc limit 1";
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1002, 12, 15500)), kOk);
+        QCOMPARE(e().valor(ordemDaCaixa), QString("100"));
+        e().admin("insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
+                  " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
+                  " values (103, 'Padrão', 1, 10, null, 5, 'A', 'P', 'P');"
+                  " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+                  " sequencial_produto, situacao, prioridade_producao, id_processo, quantidade_produzir,"
+                  " tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,"
+                  " qtd_maxima_pecas, tara_embalagem) values (203, 103, 1, 'A', 1, 1, 1000, 'P', 10, 30,"
+                  " 1, 20, 0.5);"
+                  " update orvex_pcp.parametros set id_tabela_pcp = 103;");
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1003, 12, 15500)), kOk);
+        QCOMPARE(e().valor(ordemDaCaixa), QString("103"));
+        e().admin("update orvex_pcp.parametros set id_tabela_pcp = null;"
+                  " update orvex_pcp.tabela_pcp set situacao = 'C' where id_tabela_pcp = 103");
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1004, 12, 15500)), kOk);
+        QCOMPARE(e().valor(ordemDaCaixa), QString("100"));
+    }
+
     void itemConcluidoPelaDecimaCaixa()
     {
         e().admin("update orvex_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 10");
