@@ -1,11 +1,14 @@
 #pragma once
 // What the station benches share: a private copy of the demo database on the project's cluster,
-// plain libpq statements that stop the bench on failure, and the CPU time of a process.
+// plain libpq statements that stop the bench on failure, the CPU time of a process, and the
+// helper programs (the label printer simulator).
 #include <QString>
 #include <QtGlobal>
 #include <libpq-fe.h>
 #include <string>
 #include <vector>
+
+class QProcess;
 
 [[noreturn]] void falhar(const std::string &causa);
 PGconn *conectar(const std::string &info);
@@ -36,6 +39,13 @@ void inserirPreEtiquetas(PGconn *c, qint64 primeira, int n, int linha);
 bool ambientePronto(const char *bench, QString *host);
 // utime + stime of every thread of the process, in seconds.
 double cpuSegundos(qint64 pid);
+
+// A loopback port nobody listens on now.
+quint16 portaLivre();
+// Ends a helper program, killing it when it does not end in time.
+void parar(QProcess &p);
+// Starts the label printer simulator on a free port with its output in a file; its port.
+quint16 iniciarImpressora(QProcess &impressora, const QString &programa, const QString &pasta, const QString &saida);
 
 // Nearest rank: the value below which p of the samples lie; 0 without samples.
 double percentil(std::vector<double> valores, double p);

@@ -52,14 +52,6 @@ constexpr int kJanelaOciosaMs = 10000;
 
 const QByteArray kRespostaOk = QByteArrayLiteral("200: Transa\xE7\xE3o OK"); // Windows-1252
 
-quint16 portaLivre()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        falhar("no free loopback port");
-    return s.serverPort();
-}
-
 void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpressora, int leituras)
 {
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
@@ -240,48 +232,6 @@ double ida_e_voltaBruta(const std::string &conninfo, int vezes)
     const double us = double(t.nsecsElapsed()) / vezes / 1000.0;
     PQfinish(c);
     return us;
-}
-
-void parar(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
-// Its output goes to a file: nobody drains a pipe here, and a full one would stall its labels.
-quint16 iniciarImpressora(QProcess &impressora, const QString &programa, const QString &pasta, const QString &saida)
-{
-    impressora.setProcessChannelMode(QProcess::MergedChannels);
-    impressora.setStandardOutputFile(saida);
-    impressora.start(programa, {QStringLiteral("--porta"), QStringLiteral("0"), QStringLiteral("--pasta"), pasta,
-                                QStringLiteral("--manter")});
-    if (!impressora.waitForStarted(10000))
-        falhar("cannot start " + programa.toStdString() + ": " + impressora.errorString().toStdString());
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        QFile f(saida);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray primeira = f.readLine();
-            bool ok = false;
-            if (primeira.endsWith('\n') && primeira.startsWith("porta ")) {
-                const uint porta = primeira.mid(6).trimmed().toUInt(&ok);
-                if (ok && porta > 0 && porta <= 65535)
-                    return quint16(porta);
-            }
-        }
-        if (impressora.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(20);
-    }
-    QFile f(saida);
-    f.open(QIODevice::ReadOnly);
-    falhar("the printer simulator gave no port; its output:\n" + f.readAll().toStdString());
 }
 
 int rotulosGuardados(const QString &pasta, const QString &filtro)

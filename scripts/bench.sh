@@ -2,7 +2,7 @@
 # The station's box path measured where it matters: a second private cluster whose commits are
 # durable (fsync and synchronous_commit on), at a small and a large day (1,000 and 100,000
 # boxes of the line already on record). Builds first; stops the durable cluster at the end.
-#   scripts/bench.sh            the two day sizes
+#   scripts/bench.sh            the two day sizes, then the Asuan path through the PLC simulator
 #   scripts/bench.sh --soak     also 100,000 boxes in a row, the station's memory every 10,000
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +15,8 @@ for dia in 1000 100000; do
   echo "== bench_torfresma --dia $dia (durable commits)"
   "$root/build/bin/bench_torfresma" --dia "$dia"
 done
+echo "== bench_asuan (durable commits)"
+"$root/build/bin/bench_asuan"
 if [ "${1:-}" = --soak ]; then
   echo "== bench_torfresma --soak --dia 1000 (durable commits)"
   "$root/build/bin/bench_torfresma" --soak --dia 1000

@@ -2,13 +2,16 @@
 # README command one: the station on the built-in demo database.
 # With a display the station window opens for a person to use (pick "Linha Torfresma 1",
 # press Iniciar, then run build/bin/orvex-sim-torfresma --port 47010 --file sim/leituras-demo.txt).
-# Without one it runs three demo stations offscreen, one after the other, and stops by itself:
+# Without one it runs four demo stations offscreen, one after the other, and stops by itself:
 #   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
 #      goes to the label printer simulator and is turned into a picture; then a controller that
 #      drops before its reply: the station stops and its window says why (status, the stop's
 #      cause and the link's state are printed with the screenshot);
 #   2. the station's own barcode reader and scale on serial ports (pseudo-terminals), line "TODAS";
 #   3. an Aplipack line whose server the station connects to;
+#   4. an Asuan line: the PLC simulator (an OPC UA server on node-opcua) holds each box in its
+#      tags, the station reads them through its own OPC UA client library and the ready (DSR)
+#      and data-ready (DTR) signals go back and forth; its dialogue and the rows are printed;
 # then the ERP's packing and reprint screens ask the label thread for labels that record their
 # box, place it on a shelf, reprint a box, and take a box back when its label fails; then the
 # error-code table is printed from the station's preview to out/tabela_erros.pdf (and its first
@@ -158,7 +161,24 @@ wait "$aplipack_pid" || true
 cat "$out/aplipack.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
-echo "== 4. Label requests of the ERP's packing and reprint screens (orvex-etiquetas) =="
+echo "== 4. Asuan line 13: the PLC simulator, an OPC UA server on port 48010, and the station's OPC UA client =="
+node "$root/sim/orvex-sim-asuan.js" --port 48010 --file "$root/sim/leituras-asuan-demo.txt" --once \
+  >"$out/plc.log" 2>&1 &
+plc_pid=$!
+pids+=("$plc_pid")
+# The first start makes the server's certificate.
+for _ in $(seq 600); do grep -q '^listening ' "$out/plc.log" && break; sleep 0.1; done
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao asuan 13 8000 "$@"
+wait "$host_pid"
+wait "$plc_pid" || true
+echo "-- the PLC simulator --"
+grep -v 'node-opcua' "$out/plc.log"
+echo "-- the station's side of the dialogue (whole monitor log in out/asuan.log) --"
+grep -E ': (DSR|DTR): |: Valor DTR = 1|: Valor Retorno Balanca: .|: Processo de ERRO|: Finalizando|PLC' "$out/asuan.log"
+linhas_gravadas "$antes" "$antes_caixa"
+
+echo "== 5. Label requests of the ERP's packing and reprint screens (orvex-etiquetas) =="
 antes=$(marca); antes_caixa=$(marca_caixa)
 sql -U postgres >/dev/null <<'SQL'
 insert into orvex_pcp.parametro_lote (id_parametro_lote, descricao, numero_lote, operacao_lote)
@@ -199,7 +219,7 @@ sql -c "select id_lote_entrada, numero_caixa, peso, quantidade pecas, segunda_vi
     -c "select id_lote_entrada, numero_caixa, motivo from orvex_pcp.lote_entrada_nao_impressa" \
     -c "select id_lote_entrada, numero_caixa, entrada_saida, peso from orvex_pcp.conta_corrente_lote order by 1, id_conta_corrente_lote"
 
-echo "== 5. The station in Spanish (--language 2) on the smallest line screen, 1024x768 =="
+echo "== 6. The station in Spanish (--language 2) on the smallest line screen, 1024x768 =="
 QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1024.json" estacao espanhol 10 4000 --language 2
 wait "$host_pid"
 cat "$out/espanhol.log"
@@ -213,7 +233,7 @@ if [ ${#rotulos[@]} -gt 0 ]; then
   node "$root/scripts/render-zpl.js" --largura 100 --altura 70 --dpmm 8 "$out/rotulos" "${rotulos[@]}" \
     || echo "(the labels stay as ZPL in $out/rotulos)"
 fi
-echo "== 6. Reports and dialogs: the error-code table, the error dialog, the lookup =="
+echo "== 7. Reports and dialogs: the error-code table, the error dialog, the lookup =="
 # The station window's "Erros" button opens the table in its preview; the preview's print
 # goes to a PDF file instead of a printer.
 rm -f "$out/tabela_erros.pdf" "$out/tabela_erros-1.png"
@@ -226,5 +246,5 @@ echo "-- the lookup dialog on a statement, searching 'Frig' in the company names
 "$bin/orvex-host" --pesquisa "select codigo_empresa, razao_social from orvex_fis.empresa" --pesquisa-coluna 2 \
   --pesquisa-texto Frig "$@" 2>&1 | grep '^pesquisa: '
 
-echo "screenshots: $out/torfresma.png $out/torfresma-parada.png $out/serial.png $out/aplipack.png $out/espanhol.png"
+echo "screenshots: $out/torfresma.png $out/torfresma-parada.png $out/serial.png $out/aplipack.png $out/asuan.png $out/espanhol.png"
 echo "reports: $out/tabela_erros.pdf (first page: $out/tabela_erros-1.png, preview: $out/tabela_erros-visualizacao.png)"

@@ -112,7 +112,8 @@ QString carimbar(const QString &texto, const QDateTime &quando)
 
 } // namespace
 
-TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
+    : QDialog(parent), m_intervaloReinicio(kIntervaloReinicio)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setWindowTitle(tr("Produção Automática"));
@@ -364,7 +365,7 @@ void TF_ProducaoAutomatizada::CriarControles()
 
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
-    TimerThread->setInterval(kIntervaloReinicio);
+    TimerThread->setInterval(m_intervaloReinicio);
     connect(TimerThread, &QTimer::timeout, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { TimerThreadTimer(); }); });
 
@@ -437,7 +438,7 @@ void TF_ProducaoAutomatizada::FormShow()
 
     definirStatus(tr("Aguardando iniciar o processo..."));
     TimerThread->stop();
-    TimerThread->setInterval(kIntervaloReinicio);
+    TimerThread->setInterval(m_intervaloReinicio);
     codControleConexao = 10;
 }
 
@@ -514,6 +515,11 @@ void TF_ProducaoAutomatizada::IniciarThread()
     auto *thread = new TThreadLeitura(this, edtprogresso);
     if (thread->CriacaoInterrompida()) {
         delete thread;
+        // A set-up failure on record (the PLC's) shows in the grid, the station stopped.
+        if (vErroThread) {
+            definirStatus(kParado());
+            AgendarAtualizacaoGrade();
+        }
         return;
     }
     connect(thread, &QThread::finished, this, [this, thread] { ExecutarDepoisThread(thread); });
@@ -555,6 +561,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
     if (esteira == QLatin1String("Asuan"))
         TimerThread->stop();
     if (thread) {
+        if (esteira == QLatin1String("Asuan"))
+            thread->DesligarSinalPronto();
         if (!thread->Terminated()) {
             thread->DesconectarThread();
             thread->Terminate();
@@ -675,6 +683,12 @@ QStringList TF_ProducaoAutomatizada::estadosLigacoes() const
             estados << rotulo->text();
     }
     return estados;
+}
+
+void TF_ProducaoAutomatizada::definirIntervaloReinicio(int ms)
+{
+    m_intervaloReinicio = ms;
+    TimerThread->setInterval(ms);
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer()

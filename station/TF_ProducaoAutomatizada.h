@@ -72,7 +72,10 @@ public:
     TQuery Q_Balanca, Q_ListaBalanca, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
         Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica, Q_Layout_Ordem, Q_Layout, Q_LinhaProducao,
         Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
-        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva, Q_ListError;
+        Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva, Q_ListError, Q_ParametrosPLC;
+
+    // The period of the PLC stations' renewal (25 minutes); tests shorten it.
+    void definirIntervaloReinicio(int ms);
 
     // Refreshes the grid a moment from now, once for every box recorded meanwhile: a busy line
     // costs a few refreshes a second, not one per box on the way to the box's reply.
@@ -178,6 +181,7 @@ private:
     QLineEdit *edtUltimaParada = nullptr;
     QFrame *pnLigacoes = nullptr;
     QList<QPair<QPointer<LigacaoEquipamento>, QLabel *>> m_ligacoes;
+    int m_intervaloReinicio;
     // The monitor log's daily file and the timer that writes its lines within a second.
     std::unique_ptr<ArquivoMonitoragem> m_arquivoMonitoragem;
     QTimer *m_timerGravacao = nullptr;

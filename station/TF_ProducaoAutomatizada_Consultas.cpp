@@ -99,6 +99,12 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "  left join orvex_fis.empresa e on e.codigo_empresa = p.codigo_empresa\n"
           " where p.codigo_empresa = :codigo_empresa");
 
+    texto(Q_ParametrosPLC,
+          "select pb.plc_tag_server, pb.plc_tag_identificador, pb.plc_tag_read_item1, pb.plc_tag_write_item1\n"
+          "  from orvex_pcp.parametro_balanca pb\n"
+          " where pb.codigo_empresa = :codigo_empresa\n"
+          "   and pb.estacao = :estacao");
+
     texto(Q_ParametrosProducao,
           "select pb.*\n"
           "  from orvex_pcp.parametro_balanca pb\n"

@@ -3,6 +3,7 @@
 #include "TThreadLeitura.h"
 
 #include "Advertencia.h"
+#include "ClientePlc.h"
 #include "Excecao.h"
 #include "Impressora.h"
 #include "FormatoLocal.h"
@@ -50,6 +51,8 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     CriaConsultasThread();
     if (vEsteira != QLatin1String("Asuan"))
         VerificarPerifericos();
+    else
+        PrepararPlc();
 }
 
 TThreadLeitura::~TThreadLeitura()
@@ -85,6 +88,8 @@ void TThreadLeitura::Terminate()
     m_terminar = true;
     if (m_janela)
         m_janela->textos().acordar();
+    if (m_plc)
+        m_plc->cancelarEspera();
 }
 
 void TThreadLeitura::CriaConsultasThread()
@@ -298,8 +303,10 @@ void TThreadLeitura::Aguardando()
 {
     if (vEsteira == QLatin1String("Aplipack"))
         Status(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
-    else if (vEsteira == QLatin1String("Asuan"))
+    else if (vEsteira == QLatin1String("Asuan")) {
+        EscreverPlc({{kItemEscrita, QStringLiteral("1"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 1")}});
         Status(tr("ERP Disponível - Aguardando Retorno..."));
+    }
     else
         Status(tr("ERP Disponível - Aguardando..."));
 }
@@ -308,8 +315,12 @@ void TThreadLeitura::Sincronizar()
 {
     if (vEsteira == QLatin1String("Aplipack"))
         Status(tr("Executando Processo..."));
-    else if (vEsteira == QLatin1String("Asuan"))
+    else if (vEsteira == QLatin1String("Asuan")) {
+        // The log names the read tag for the identifier's reset, as the line's people know it.
+        EscreverPlc({{kItemEscrita, QStringLiteral("0"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0")},
+                     {kItemIdentificador, QStringLiteral("0"), QStringLiteral("DTR: ") + TagRead + QStringLiteral(" = 0")}});
         Status(tr("Processando Retorno..."));
+    }
     else
         Status(tr("Lendo Peso..."));
 }

@@ -7,6 +7,7 @@
 #include "TDateTime.h"
 #include "TParametrizacaoPeriferico.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class ClientePlc;
 class LigacaoClienteTcp;
 class LigacaoEquipamento;
 class LigacaoPortaSerial;
@@ -45,6 +47,8 @@ public:
     void ZeraVariaveisThread();
     // Window's thread: closes the equipment links on Stop.
     void DesconectarThread();
+    // Window's thread, on Stop: the PLC's ready signal off.
+    void DesligarSinalPronto();
 
     const QString &Esteira() const { return vEsteira; }
     // Set up stopped before the thread could run (no scale parametrized, no serial port);
@@ -82,6 +86,21 @@ private:
     void AvisarSemConexao(LigacaoClienteTcp *cliente);
     void CriarLinhaCriacao();
 
+    // The PLC link (Asuan lines), set up at creation on the window's thread.
+    void PrepararPlc();
+    void CarregarParametrosPlc();
+    bool AdicionarItensPlc();
+    bool AdicionarItemPlc(int indice, const QString &nome);
+    void FalhaCriacaoPlc(const QString &erro, const QString &causa);
+    void DesconectarPlc();
+    // Queued to the window's thread: each write in order, each followed by its log line.
+    struct EscritaPlc {
+        int item;
+        QString texto;
+        QString linha;
+    };
+    void EscreverPlc(const QList<EscritaPlc> &escritas);
+
     // The cycle.
     void Execute();
     void ProcessarLeitura();
@@ -113,6 +132,10 @@ private:
     QString LerAplipack();
     QString MontarLeituraAplipack(const QString &texto);
     QString AguardarTextoFornecedor(int slot);
+    QString LerAsuan();
+    QString MontarLeituraAsuan(const QStringList &valores);
+    QString FalhaLeituraPlc(const QString &erro, const QString &motivo);
+    void AguardarMudancaDtr();
     // The connection the reading in hand came from; its replies go back on it.
     quint64 m_origemLeitura = 0;
     // The pre-label an equipment reading names (by number or by alphanumeric code): its line,
@@ -234,6 +257,22 @@ private:
     QString vAgruparProcesso;
     double vProcessosIrmaos = 0;
 
+    // The PLC link: created and connected on the window's thread before the thread runs; the
+    // object takes calls from both threads (see ClientePlc).
+    std::shared_ptr<ClientePlc> m_plc;
+    // The station's own numbers of the ready tag (DSR) and the data-ready tag (DTR); the data
+    // tags are 0 to QtdeTagLeitura.
+    static constexpr int kItemEscrita = 98;
+    static constexpr int kItemIdentificador = 99;
+    QString TagServer, TagIdent, TagRead, TagWrite;
+    int QtdeTagLeitura = 31;
+    // The reading thread's: the connection was found lost (nothing more is read until a new
+    // start), and the reason of the last read failure recorded (a repeat is not recorded again).
+    bool m_plcPerdido = false;
+    QString m_falhaPlc;
+    // Since the last box read from the PLC.
+    QElapsedTimer m_ultimaCaixaPlc;
+
     // Station and line.
     QString vEsteira;
     double vLinhaProducao = 0;
@@ -243,7 +282,6 @@ private:
     // The reading thread's own: only its weighing window sets it.
     bool pesagemAtiva = false;
     bool vHabilitado_UE = false;
-    bool m_avisouSemLeitor = false;
 
     // One reading.
     QString FRetorno, FStringAnterior, FCodigoProduto, FNumeroCaixa, FTemperatura, FTipoLinha, FPecas, FPeso,

@@ -29,7 +29,9 @@ constexpr int kEsperaMaximaMs = 1000;
 
 void TThreadLeitura::DesconectarThread()
 {
-    if (vEsteira == QLatin1String("Aplipack")) {
+    if (vEsteira == QLatin1String("Asuan")) {
+        DesconectarPlc();
+    } else if (vEsteira == QLatin1String("Aplipack")) {
         DesconectarPeriferico(ssClientAutomatizacao.data());
     } else if (vEsteira == QLatin1String("Torfresma")) {
         DesconectarPeriferico(ssServerAutomatizacao.data());
@@ -71,14 +73,7 @@ QString TThreadLeitura::LerEquipamento()
         return LerAplipack();
     if (vEsteira != QLatin1String("Asuan"))
         return LerBalancaELeitor();
-    // The PLC's tags come with their own reader; until then the thread only waits.
-    if (!m_avisouSemLeitor) {
-        m_avisouSemLeitor = true;
-        Monitorar(QStringLiteral("Leitura não disponível para o fornecedor \"") + vEsteira + QStringLiteral("\""));
-    }
-    if (m_janela)
-        m_janela->textos().esperar([this] { return Terminated(); }, kEsperaMaximaMs);
-    return {};
+    return LerAsuan();
 }
 
 QString TThreadLeitura::LerTorfresma()

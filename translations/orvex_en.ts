@@ -378,6 +378,10 @@
         <translation>Processing the reply...</translation>
     </message>
     <message>
+        <source>Conexão com o PLC perdida - Pare e inicie a estação</source>
+        <translation>Connection to the PLC lost - Stop and start the station</translation>
+    </message>
+    <message>
         <source>Lendo Peso...</source>
         <translation>Reading weight...</translation>
     </message>

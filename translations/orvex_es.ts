@@ -378,6 +378,10 @@
         <translation>Procesando respuesta...</translation>
     </message>
     <message>
+        <source>Conexão com o PLC perdida - Pare e inicie a estação</source>
+        <translation>Conexión con el PLC perdida - Detenga e inicie la estación</translation>
+    </message>
+    <message>
         <source>Lendo Peso...</source>
         <translation>Leyendo peso...</translation>
     </message>

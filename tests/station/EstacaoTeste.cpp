@@ -104,14 +104,19 @@ void EstacaoTeste::ajustarSessao(const QString &nome, const QString &valor)
     q.Open();
 }
 
+bool EstacaoTeste::abrirJanela()
+{
+    if (m_janela)
+        return true;
+    m_janela = new TF_ProducaoAutomatizada();
+    m_janela->show();
+    return QTest::qWaitForWindowExposed(m_janela);
+}
+
 bool EstacaoTeste::iniciar(double linha, bool conectar)
 {
-    if (!m_janela) {
-        m_janela = new TF_ProducaoAutomatizada();
-        m_janela->show();
-        if (!QTest::qWaitForWindowExposed(m_janela))
-            return false;
-    }
+    if (!abrirJanela())
+        return false;
     auto *linhas = m_janela->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox1"));
     for (int i = 0; i < linhas->count(); ++i) {
         if (linhas->itemData(i).toDouble() == linha) {
@@ -215,6 +220,14 @@ void EstacaoTeste::liberarTabela()
 bool EstacaoTeste::aguardarValor(const QString &sql, const QString &esperado, int prazoMs)
 {
     return QTest::qWaitFor([&] { return valor(sql) == esperado; }, prazoMs);
+}
+
+int EstacaoTeste::linhasCom(const QSignalSpy &log, const QString &texto)
+{
+    int n = 0;
+    for (const QList<QVariant> &linha : log)
+        n += linha.at(0).toString().contains(texto) ? 1 : 0;
+    return n;
 }
 
 QString EstacaoTeste::status() const

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <memory>
 
+class QSignalSpy;
 class TDatabase;
 class TF_ProducaoAutomatizada;
 
@@ -30,6 +31,8 @@ public:
     // A setting of the station's own session ('orvex.relogio_fixo', ...).
     void ajustarSessao(const QString &nome, const QString &valor);
 
+    // Opens and shows the window (iniciar does it when needed). False when it never showed.
+    bool abrirJanela();
     // Opens the window, picks the line, presses Start and (for a conveyor that connects to the
     // station) connects the controller. False when no thread started or nobody listens.
     bool iniciar(double linha = 10, bool conectar = true);
@@ -55,6 +58,9 @@ public:
     void liberarTabela();
     // Waits until the SQL's first value equals the expected text.
     bool aguardarValor(const QString &sql, const QString &esperado, int prazoMs = 5000);
+
+    // How many lines of a spied monitor log (linhaMonitorada) contain the text.
+    static int linhasCom(const QSignalSpy &log, const QString &texto);
 
     QString status() const;
     QString textoBotao() const;

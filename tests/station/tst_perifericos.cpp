@@ -38,14 +38,6 @@ void escrever(const QString &dispositivo, const QByteArray &dados)
         f.write(dados);
 }
 
-int linhasCom(const QSignalSpy &log, const QString &texto)
-{
-    int n = 0;
-    for (const QList<QVariant> &linha : log)
-        n += linha.at(0).toString().contains(texto) ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 class TstPerifericos : public QObject {
@@ -63,7 +55,7 @@ class TstPerifericos : public QObject {
     // pass starts by clearing the slots).
     void lerCaixa(const QSignalSpy &log, int passagem, const QString &leitor)
     {
-        QTRY_VERIFY(linhasCom(log, "ZeraVariaveisThread") >= passagem);
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, "ZeraVariaveisThread") >= passagem);
         escrever(m_leitor->equipamento, leitor.toLatin1() + "\r");
     }
 
@@ -171,7 +163,7 @@ private slots:
             QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", QString::number(caixa), 8000));
             QCOMPARE(e().valor(kUltimaLinha).section('|', 1), leitor + "15500g");
         }
-        QCOMPARE(linhasCom(log, "Porta serial"), 0);
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Porta serial"), 0);
     }
 
     // The scale's pty goes away and comes back on the same path: one close in the log, the
@@ -185,15 +177,15 @@ private slots:
         connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
         balanca.start(50);
         m_balanca->encerrar();
-        QTRY_COMPARE(linhasCom(log, "Porta serial COM1 fechada: "), 1);
+        QTRY_COMPARE(EstacaoTeste::linhasCom(log, "Porta serial COM1 fechada: "), 1);
         m_balanca = std::make_unique<ParPty>(m_pasta.path(), m_nomeBalanca);
         QVERIFY(m_balanca->pronto());
-        QTRY_COMPARE_WITH_TIMEOUT(linhasCom(log, "Porta serial COM1 reaberta"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, "Porta serial COM1 reaberta"), 1, 10000);
         const QString leitor = "0000001230000001001R1012%";
         lerCaixa(log, 1, leitor);
         QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1", 8000));
         QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|" + leitor + "15500g");
-        QCOMPARE(linhasCom(log, "Porta serial COM1 fechada: "), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Porta serial COM1 fechada: "), 1);
     }
 
     void semBalancaParametrizadaNaoCriaAThread()

@@ -1,0 +1,265 @@
+// The PLC of an Asuan line: its tags set up at the thread's creation, the reading of one box
+// from the data tags when the PLC raises its data-ready flag, the ready and acknowledge
+// signals written from the window's thread, and the disconnection on Stop.
+#include "TThreadLeitura.h"
+
+#include "Advertencia.h"
+#include "ClientePlc.h"
+#include "MensagensErro.h"
+#include "PassagemEntreThreads.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TQuery.h"
+#include "TextoAnsi.h"
+
+#include <cmath>
+
+using namespace MensagensErro;
+
+namespace {
+
+// The longest a reading pass waits for the data-ready flag to change before it reads the flag
+// again. A change, or a stop (which cancels the wait), ends it at once.
+constexpr int kEsperaDtrMs = 1000;
+// Right after a box the flag goes 1 -> 0 (the station's reset) -> 1 (the PLC's next box) within a
+// few milliseconds when the window's thread was busy; a server that samples the flag for its
+// subscription may see no change at all. For a while after each box the waits are this short.
+constexpr int kEsperaAposCaixaMs = 50;
+constexpr qint64 kJanelaAposCaixaMs = 1000;
+// How long a pass without a PLC waits on the stop flag before looking again.
+constexpr int kEsperaParadaMs = 1000;
+
+} // namespace
+
+void TThreadLeitura::PrepararPlc()
+{
+    QtdeTagLeitura = 31;
+    // The error path reads the line's error label layout from here.
+    AbrirLinhaProducao(vLinhaSelecionada);
+    try {
+        m_plc = std::make_shared<ClientePlc>();
+        CarregarParametrosPlc();
+    } catch (const Excecao &e) {
+        m_plc.reset();
+        FalhaCriacaoPlc(ERROR_9994, e.mensagem());
+        return;
+    }
+    try {
+        m_plc->conectar(TagServer);
+    } catch (const Excecao &e) {
+        FalhaCriacaoPlc(ERROR_9995, e.mensagem());
+        Advertencia::mostrar(ERROR_9995);
+        return;
+    }
+    if (!AdicionarItensPlc())
+        return;
+    // Watching the flag from now on, so that no change between the first read and the first
+    // wait goes unseen.
+    try {
+        m_plc->aguardarMudanca(kItemIdentificador, 0);
+    } catch (const ErroPlc &e) {
+        FalhaCriacaoPlc(ERROR_9996, e.mensagem());
+    }
+}
+
+void TThreadLeitura::CarregarParametrosPlc()
+{
+    TQuery &q = m_janela->Q_ParametrosPLC;
+    q.Close();
+    q.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(vEmpresaSelecionada);
+    q.ParamByName(QStringLiteral("estacao")).AsString(vNomeEstacao);
+    q.Open();
+    if (q.IsEmpty())
+        throw Excecao(QStringLiteral("Estação \"") + vNomeEstacao + QStringLiteral("\" sem parâmetros de PLC"));
+    TagServer = q.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
+    TagIdent = q.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
+    TagRead = q.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).AsString();
+    TagWrite = q.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
+}
+
+bool TThreadLeitura::AdicionarItensPlc()
+{
+    if (!AdicionarItemPlc(kItemEscrita, TagWrite) || !AdicionarItemPlc(kItemIdentificador, TagIdent))
+        return false;
+    try {
+        for (int i = 0; i <= QtdeTagLeitura; ++i) {
+            if (!AdicionarItemPlc(i, TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')))
+                return false;
+        }
+        const int esperados = QtdeTagLeitura + 3;
+        if (m_plc->quantidadeItens() != esperados)
+            throw Excecao(QStringLiteral("%1 itens registrados, %2 esperados").arg(m_plc->quantidadeItens()).arg(esperados));
+    } catch (const std::exception &e) {
+        FalhaCriacaoPlc(ERROR_9993, MensagemDaExcecao(e));
+        return false;
+    }
+    return true;
+}
+
+bool TThreadLeitura::AdicionarItemPlc(int indice, const QString &nome)
+{
+    try {
+        m_plc->adicionarItem(indice, nome);
+        return true;
+    } catch (const ErroPlc &e) {
+        FalhaCriacaoPlc(ERROR_9996, e.mensagem());
+        return false;
+    }
+}
+
+// The failure is on record and the thread is not started: without its PLC it would have
+// nothing to read.
+void TThreadLeitura::FalhaCriacaoPlc(const QString &erro, const QString &causa)
+{
+    vERRO = erro;
+    m_janela->vErroThread = true;
+    m_janela->vReiniciaThread = false;
+    Monitorar(causa);
+    CriarLinhaCriacao();
+    m_criacaoInterrompida = true;
+}
+
+void TThreadLeitura::CriarLinhaCriacao()
+{
+    const double id = NovoIdProducaoAutomatica();
+    TQuery &q = *Q_InsereProducao_Automatica;
+    q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(id);
+    q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaSelecionada);
+    q.ParamByName(QStringLiteral("mensagem_erro")).AsString(vERRO);
+    for (const char *nulo : {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"})
+        q.ParamByName(QString::fromLatin1(nulo)).Clear();
+    q.ExecSQL();
+}
+
+void TThreadLeitura::DesligarSinalPronto()
+{
+    if (m_plc && m_plc->conectado())
+        EscreverPlc({{kItemEscrita, QStringLiteral("0"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0")}});
+}
+
+void TThreadLeitura::DesconectarPlc()
+{
+    if (!m_plc)
+        return;
+    for (const QString &falha : m_plc->desconectar())
+        Monitorar(QStringLiteral("Desconexão do PLC: ") + falha);
+}
+
+void TThreadLeitura::EscreverPlc(const QList<EscritaPlc> &escritas)
+{
+    if (!m_plc || !m_janela)
+        return;
+    const auto escrever = [plc = m_plc, janela = QPointer<TF_ProducaoAutomatizada>(m_janela), escritas] {
+        // After Stop the link is closed and the signals are Stop's to give.
+        if (!janela || !plc->conectado())
+            return;
+        for (const EscritaPlc &escrita : escritas) {
+            try {
+                plc->escrever(escrita.item, escrita.texto);
+                janela->Monitoragem(escrita.linha);
+            } catch (const ErroPlc &e) {
+                janela->Monitoragem(QStringLiteral("Falha na escrita ao PLC (") + escrita.linha + QStringLiteral("): ")
+                                    + e.mensagem());
+            }
+        }
+    };
+    if (QThread::currentThread() == m_janela->thread())
+        escrever();
+    else
+        PassagemEntreThreads::naFila(m_janela.data(), escrever);
+}
+
+QString TThreadLeitura::LerAsuan()
+{
+    if (!m_plc || m_plcPerdido || !m_plc->conectado()) {
+        // Nothing to read until a new start connects again.
+        while (m_janela && !Terminated())
+            m_janela->textos().esperar([this] { return Terminated(); }, kEsperaParadaMs);
+        return {};
+    }
+    Monitorar(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
+    QString flag = QStringLiteral("0");
+    try {
+        flag = m_plc->ler(kItemIdentificador);
+    } catch (const ErroPlc &e) {
+        return FalhaLeituraPlc(ERROR_9996, e.mensagem());
+    }
+    Monitorar(QStringLiteral("Valor DTR = ") + flag);
+    QString leitura;
+    if (flag == QLatin1String("1")) {
+        Monitorar(QStringLiteral("Try Balança DATA"));
+        QList<int> dados;
+        for (int k = 0; k <= QtdeTagLeitura; ++k)
+            dados << k;
+        try {
+            // The 32 tags in one request: the box is read whole or not at all.
+            leitura = MontarLeituraAsuan(m_plc->lerVarios(dados));
+        } catch (const ErroPlc &e) {
+            return FalhaLeituraPlc(ERROR_9997, e.mensagem());
+        }
+        Monitorar(QStringLiteral("String Lida Atual = ") + leitura);
+        Monitorar(QStringLiteral("FStringAnterior = ") + FStringAnterior);
+        if (leitura == FStringAnterior)
+            leitura.clear(); // the PLC still shows the box already handled
+        Monitorar(QStringLiteral("Valor Retorno Balanca: ") + leitura);
+    }
+    m_falhaPlc.clear();
+    if (leitura.isEmpty())
+        AguardarMudancaDtr();
+    else
+        m_ultimaCaixaPlc.start();
+    return leitura;
+}
+
+// One character code per tag; an empty tag adds nothing, nor does code 0, which is how a PLC
+// whose tags are bytes leaves the tags after the end of a shorter reading.
+QString TThreadLeitura::MontarLeituraAsuan(const QStringList &valores)
+{
+    QByteArray caracteres;
+    for (qsizetype k = 0; k < valores.size(); ++k) {
+        const QString &v = valores.at(k);
+        Monitorar(QStringLiteral("\"GetValue myitemdata") + QString::number(k) + QStringLiteral("\" : valor retornado ")
+                  + v);
+        if (v.isEmpty())
+            continue;
+        bool numero = false;
+        const double codigo = v.trimmed().toDouble(&numero);
+        if (!numero || codigo < 0 || codigo > 255 || codigo != std::floor(codigo))
+            throw ErroPlc(QStringLiteral("Tag %1: \"%2\" não é um código de caractere").arg(k).arg(v));
+        if (codigo != 0)
+            caracteres += char(int(codigo));
+    }
+    return TextoAnsi::decodificar(caracteres);
+}
+
+// A failed read is recorded once: while the same failure repeats, the station only waits for
+// the flag to change (and finds a lost connection there).
+QString TThreadLeitura::FalhaLeituraPlc(const QString &erro, const QString &motivo)
+{
+    // Stop closed the link under the read.
+    if (Terminated() || !m_plc->conectado())
+        return {};
+    if (motivo == m_falhaPlc) {
+        AguardarMudancaDtr();
+        return {};
+    }
+    m_falhaPlc = motivo;
+    Monitorar(QStringLiteral("Falha na leitura do PLC: ") + motivo);
+    vERRO = erro;
+    return {};
+}
+
+void TThreadLeitura::AguardarMudancaDtr()
+{
+    if (Terminated())
+        return;
+    const bool aposCaixa = m_ultimaCaixaPlc.isValid() && m_ultimaCaixaPlc.elapsed() < kJanelaAposCaixaMs;
+    try {
+        m_plc->aguardarMudanca(kItemIdentificador, aposCaixa ? kEsperaAposCaixaMs : kEsperaDtrMs);
+    } catch (const ErroPlc &e) {
+        if (Terminated() || !m_plc->conectado())
+            return;
+        m_plcPerdido = true;
+        Monitorar(QStringLiteral("Conexão com o PLC perdida: ") + e.mensagem());
+        Status(tr("Conexão com o PLC perdida - Pare e inicie a estação"));
+    }
+}

@@ -1,0 +1,367 @@
+// A station on an Asuan line: the PLC is a client library kept in memory (tests/support/
+// OpcFalso.cpp) that the station loads as it loads the real one; the test plays the PLC's side
+// of the dialogue through it and reads back the station's calls.
+#include "Advertencia.h"
+#include "ClientePlc.h"
+#include "EstacaoTeste.h"
+#include "MensagensErro.h"
+#include "TF_ProducaoAutomatizada.h"
+#include "TThreadLeitura.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <dlfcn.h>
+
+using namespace MensagensErro;
+
+namespace {
+
+// The newest log row as "mensagem|line|reading", nulls as "-".
+const QString kUltimaLinha = QStringLiteral(
+    "select coalesce(mensagem_erro, '-') || '|' || coalesce(id_linha_producao::text, '-') || '|' ||"
+    "       coalesce(string_plc, '-')"
+    "  from orvex_pcp.producao_automatica order by id_producao_automatica desc limit 1");
+const QString kLinhas = QStringLiteral("select count(*) from orvex_pcp.producao_automatica");
+
+// The fake library's own functions, found in the copy the station loads.
+struct PlcFalso {
+    void (*reiniciar)() = nullptr;
+    void (*servidor)(const char *) = nullptr;
+    void (*definir)(const char *, const char *) = nullptr;
+    int32_t (*valor)(const char *, char *, int32_t) = nullptr;
+    void (*falharLeitura)(const char *, const char *) = nullptr;
+    void (*perder)() = nullptr;
+    int32_t (*registro)(char *, int32_t) = nullptr;
+
+    bool carregar()
+    {
+        void *h = dlopen(ORVEX_OPC_FALSO_DIR "/liborvex_opc.so", RTLD_NOW | RTLD_NODELETE);
+        if (!h)
+            return false;
+        reiniciar = reinterpret_cast<decltype(reiniciar)>(dlsym(h, "OpcFalso_Reiniciar"));
+        servidor = reinterpret_cast<decltype(servidor)>(dlsym(h, "OpcFalso_Servidor"));
+        definir = reinterpret_cast<decltype(definir)>(dlsym(h, "OpcFalso_Definir"));
+        valor = reinterpret_cast<decltype(valor)>(dlsym(h, "OpcFalso_Valor"));
+        falharLeitura = reinterpret_cast<decltype(falharLeitura)>(dlsym(h, "OpcFalso_FalharLeitura"));
+        perder = reinterpret_cast<decltype(perder)>(dlsym(h, "OpcFalso_Perder"));
+        registro = reinterpret_cast<decltype(registro)>(dlsym(h, "OpcFalso_Registro"));
+        return reiniciar && servidor && definir && valor && falharLeitura && perder && registro;
+    }
+
+    QString ler(const QString &tag) const
+    {
+        char texto[128] = {};
+        valor(tag.toLatin1().constData(), texto, sizeof texto);
+        return QString::fromLatin1(texto);
+    }
+    void escrever(const QString &tag, const QString &texto) const
+    {
+        definir(tag.toLatin1().constData(), texto.toLatin1().constData());
+    }
+    QStringList chamadas() const
+    {
+        QByteArray texto(registro(nullptr, 0) + 1, '\0');
+        registro(texto.data(), int32_t(texto.size()));
+        return QString::fromLatin1(texto.constData()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Puts a reading in the data tags, one character code per tag, and raises DTR.
+    void caixa(const QString &leitura) const
+    {
+        for (int k = 0; k < 32; ++k)
+            escrever(QString("DADOS[%1]").arg(k), k < leitura.size() ? QString::number(leitura.at(k).unicode()) : "");
+        escrever("DTR", "1");
+    }
+};
+
+} // namespace
+
+class TstAsuan : public QObject {
+    Q_OBJECT
+
+    PlcFalso m_plc;
+    std::unique_ptr<EstacaoTeste> m_estacao;
+    int m_caso = 0;
+
+    EstacaoTeste &e() { return *m_estacao; }
+
+    // The station ready: DSR raised after the thread started.
+    bool iniciar()
+    {
+        return e().iniciar(30, false) && QTest::qWaitFor([&] { return m_plc.ler("DSR") == "1"; }, 5000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_plc.carregar()); }
+
+    void init()
+    {
+        ClientePlc::substituirPasta(ORVEX_OPC_FALSO_DIR);
+        m_plc.reiniciar();
+        m_plc.servidor("plc-falso");
+        for (const char *tag : {"DSR", "DTR"})
+            m_plc.escrever(tag, "0");
+        for (int k = 0; k < 32; ++k)
+            m_plc.escrever(QString("DADOS[%1]").arg(k), "");
+        m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("asuan%1").arg(++m_caso));
+        e().admin("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                  " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
+                  " fornecedor_esteira_automat, timeout_pesagem, imprime_etiqueta_erro, desativar_controle_pc_produz,"
+                  " permite_selecionar_op) values (30, 1, 'Linha Asuan 1', 1, 'D', 7, 1, 1, 'Asuan', 7000, 0, 0, 0);"
+                  " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 30);"
+                  " update orvex_pcp.parametro_balanca set plc_tag_server = 'plc-falso', plc_tag_identificador = 'DTR',"
+                  " plc_tag_read_item1 = 'DADOS', plc_tag_write_item1 = 'DSR'");
+        QVERIFY(e().abrirJanela());
+    }
+
+    void cleanup()
+    {
+        m_estacao.reset();
+        ClientePlc::substituirPasta(QString());
+    }
+
+    void leituraDaCaixa_data()
+    {
+        QTest::addColumn<QString>("leitura");
+        QTest::addColumn<QString>("esperado"); // mensagem | line | reading
+
+        const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QTest::newRow("caixa registrada") << caixa << "Gerado Lote Entrada|10|" + caixa;
+        // Codes 48, 48, 55 and the rest empty.
+        QTest::newRow("três tags") << "007" << ERROR_0001 + "|-|007";
+        const QString semPecas = EstacaoTeste::leitura("123", 1002, 0, 15500);
+        QTest::newRow("peças 00") << semPecas << ERROR_0010 + "|10|" + semPecas;
+    }
+
+    // The whole dialogue: DSR up, the PLC's box, DSR and DTR down, the box handled, DSR up again.
+    void leituraDaCaixa()
+    {
+        QFETCH(QString, leitura);
+        QFETCH(QString, esperado);
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        m_plc.caixa(leitura);
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
+        QCOMPARE(e().valor(kUltimaLinha), esperado);
+        // After the one read of the data tags: the acknowledge, then the ready signal again.
+        const auto depoisDosDados = [&] {
+            const QStringList chamadas = m_plc.chamadas();
+            const qsizetype dados = chamadas.indexOf("ler 32 itens");
+            return dados < 0 ? QStringList() : chamadas.mid(dados + 1);
+        };
+        QTRY_VERIFY(depoisDosDados().contains("escrever DSR=1"));
+        // The reading thread may look at the flag again before the window's thread has reset
+        // it; what it then reads is the box already handled.
+        QStringList escritas = depoisDosDados().filter(QRegularExpression("^escrever "));
+        QCOMPARE(escritas.mid(0, 3), (QStringList{"escrever DSR=0", "escrever DTR=0", "escrever DSR=1"}));
+        QCOMPARE(m_plc.ler("DTR"), QString("0"));
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1);
+        QVERIFY(EstacaoTeste::linhasCom(log, ": \"GetValue myitemdata31\" : valor retornado ") >= 1);
+        QVERIFY(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1 && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1);
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: DSR = 1") >= 2);
+        if (esperado.startsWith("Gerado"))
+            QTRY_COMPARE(e().rotulos().size(), 1);
+    }
+
+    void flagZeroNaoLeDados()
+    {
+        QVERIFY(iniciar());
+        QTRY_VERIFY(m_plc.chamadas().count("ler DTR") >= 2);
+        QVERIFY(!m_plc.chamadas().contains("ler 32 itens"));
+        QCOMPARE(e().valor(kLinhas), QString("0"));
+    }
+
+    // The PLC raises DTR again without a new box: the reading is the one already handled.
+    void mesmaLeituraNaoEhRegistradaDuasVezes()
+    {
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        m_plc.caixa(caixa);
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
+        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        m_plc.escrever("DTR", "1");
+        QTRY_COMPARE(EstacaoTeste::linhasCom(log, ": String Lida Atual = " + caixa), 2);
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: ") >= 2);
+        QCOMPARE(e().valor(kLinhas), QString("1"));
+    }
+
+    void falhaNaCriacao_data()
+    {
+        QTest::addColumn<bool>("semBiblioteca");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("dados");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<bool>("aviso");
+
+        QTest::newRow("biblioteca ausente") << true << "plc-falso" << "DADOS" << ERROR_9994 << false;
+        QTest::newRow("servidor desconhecido") << false << "outro" << "DADOS" << ERROR_9995 << true;
+        QTest::newRow("item que o servidor não tem") << false << "plc-falso" << "FALTA" << ERROR_9996 << false;
+    }
+
+    // The failure is on record, the station stays stopped and nothing is left connected.
+    void falhaNaCriacao()
+    {
+        QFETCH(bool, semBiblioteca);
+        QFETCH(QString, servidor);
+        QFETCH(QString, dados);
+        QFETCH(QString, erro);
+        QFETCH(bool, aviso);
+        QTemporaryDir vazia;
+        if (semBiblioteca)
+            ClientePlc::substituirPasta(vazia.path());
+        e().admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = '%1', plc_tag_read_item1 = '%2'")
+                      .arg(servidor, dados));
+        QStringList avisos;
+        Advertencia::substituir([&](const QString &t) { avisos << t; });
+        QVERIFY(!e().iniciar(30, false));
+        Advertencia::substituir(nullptr);
+        QCOMPARE(avisos, aviso ? QStringList{erro} : QStringList{});
+        QCOMPARE(e().valor(kUltimaLinha), erro + "|30|-");
+        QCOMPARE(e().valor(kLinhas), QString("1"));
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        QCOMPARE(e().status(), QString("Parado"));
+        const QStringList chamadas = m_plc.chamadas();
+        if (chamadas.contains("conectar plc-falso"))
+            QCOMPARE(chamadas.last(), QString("desconectar"));
+    }
+
+    void pararEscreveZeroEDesconecta()
+    {
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        QPointer<TThreadLeitura> thread = ThreadLeituraAtual.data();
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(e().parar());
+        // The wait for DTR is cancelled, not waited out.
+        QVERIFY2(relogio.elapsed() < 900, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(m_plc.ler("DSR"), QString("0"));
+        QStringList chamadas = m_plc.chamadas();
+        const qsizetype zero = chamadas.lastIndexOf("escrever DSR=0");
+        QVERIFY(zero > 0);
+        chamadas = chamadas.mid(zero + 1);
+        QCOMPARE(chamadas.size(), 34 + 2);
+        QCOMPARE(chamadas.count("remover grupo"), 1);
+        QCOMPARE(chamadas.last(), QString("desconectar"));
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Finalizando Processo"), 1);
+        QCOMPARE(e().valor(kLinhas), QString("0"));
+    }
+
+    // The 25-minute renewal, shortened: Stop then Start, the PLC connected again.
+    void renovacaoPeriodica()
+    {
+        e().janela()->definirIntervaloReinicio(1000);
+        QVERIFY(iniciar());
+        QPointer<TThreadLeitura> primeira = ThreadLeituraAtual.data();
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("conectar plc-falso") >= 2, 5000);
+        QTRY_VERIFY(primeira.isNull() || primeira->isFinished());
+        QTRY_VERIFY(ThreadLeituraAtual && ThreadLeituraAtual.data() != primeira.data());
+        const QStringList chamadas = m_plc.chamadas();
+        QVERIFY(chamadas.indexOf("desconectar") < chamadas.lastIndexOf("conectar plc-falso"));
+        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+    }
+
+    void leituraQueFalha_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("flag DTR") << "DTR" << ERROR_9996;
+        QTest::newRow("tag de dados no meio da caixa") << "DADOS[5]" << ERROR_9997;
+    }
+
+    // A tag that cannot be read: the box is refused whole, recorded once however often the
+    // read fails again, and read in full once the tag answers.
+    void leituraQueFalha()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, erro);
+        QVERIFY(iniciar());
+        const QByteArray nome = tag.toLatin1();
+        m_plc.falharLeitura(nome.constData(), "BadNotReadable");
+        const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        m_plc.caixa(caixa);
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
+        QCOMPARE(e().valor(kUltimaLinha), erro + "|-|");
+        const QString leitura = tag == "DTR" ? "ler DTR" : "ler 32 itens";
+        const qsizetype lidas = m_plc.chamadas().count(leitura);
+        QTRY_VERIFY(m_plc.chamadas().count(leitura) >= lidas + 2);
+        QCOMPARE(e().valor(kLinhas), QString("1"));
+        m_plc.falharLeitura(nome.constData(), nullptr);
+        QVERIFY(e().aguardarValor(kLinhas, "2"));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + caixa);
+    }
+
+    // The PLC's server goes away while the station waits for a box: the log and the status say
+    // so, nothing is recorded, and the next start connects again.
+    void conexaoPerdida()
+    {
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        m_plc.perder();
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: ") == 1);
+        QTRY_COMPARE(e().status(), QString("Conexão com o PLC perdida - Pare e inicie a estação"));
+        QVERIFY(e().parar());
+        QVERIFY(e().iniciar(30, false));
+        QTRY_COMPARE(m_plc.chamadas().count("conectar plc-falso"), 2);
+        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        QCOMPARE(e().valor(kLinhas), QString("0"));
+    }
+
+    // The station's own OPC UA client library against the PLC simulator, a server on an OPC UA
+    // stack we did not write: two boxes through the whole dialogue.
+    void pontaAPontaComSimulador()
+    {
+        ClientePlc::substituirPasta(ORVEX_OPC_DIR);
+        quint16 porta = 0;
+        {
+            QTcpServer livre;
+            QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
+            porta = livre.serverPort();
+        }
+        const QStringList caixas{EstacaoTeste::leitura("123", 1003, 12, 15500),
+                                 EstacaoTeste::leitura("123", 1004, 11, 16250)};
+        QProcess simulador;
+        simulador.setProcessChannelMode(QProcess::MergedChannels);
+        simulador.start("node", QStringList{ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js", "--port", QString::number(porta)}
+                                    + caixas);
+        QByteArray saida;
+        const auto disse = [&](const QByteArray &texto) {
+            return QTest::qWaitFor(
+                [&] {
+                    saida += simulador.readAll();
+                    return saida.contains(texto) || simulador.state() == QProcess::NotRunning;
+                },
+                30000)
+                && saida.contains(texto);
+        };
+        QVERIFY2(disse("listening "), saida.constData());
+        e().admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = 'opc.tcp://127.0.0.1:%1',"
+                          " plc_tag_identificador = 'Esteira.DTR', plc_tag_read_item1 = 'Esteira.Dados',"
+                          " plc_tag_write_item1 = 'Esteira.DSR'")
+                      .arg(porta));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(e().iniciar(30, false));
+        QVERIFY2(disse("reading 2 acknowledged"), saida.constData());
+        QVERIFY(e().aguardarValor(kLinhas, "2"));
+        QCOMPARE(e().valor("select string_agg(mensagem_erro || '|' || id_pre_etiqueta || '|' || string_plc, ';'"
+                           " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada|1003|" + caixas[0] + ";Gerado Lote Entrada|1004|" + caixas[1]);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("2"));
+        // Each label on a connection of its own; its bytes may come after the connection.
+        QTRY_VERIFY(e().rotulos().size() == 2 && e().rotulos().at(1).contains("|123|15.750"));
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + caixas[1]), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": DTR: Esteira.Dados = 0"), 2);
+        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3);
+        QVERIFY(disse("no more readings"));
+        QVERIFY(e().parar());
+        QVERIFY2(disse("DSR = 0\n"), saida.constData());
+        simulador.terminate();
+        QVERIFY(simulador.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(TstAsuan)
+#include "tst_asuan.moc"
