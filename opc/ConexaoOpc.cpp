@@ -576,8 +576,10 @@ bool ConexaoOpc::garantirMonitoramento(uint32_t chave, const ua::NodeIdUa &no)
         try {
             const auto itens = pedir(
                 [&](const servico::CabecalhoPedido &c) {
-                    return servico::pedidoCriarItensMonitorados(c, m_idAssinatura, no, chave,
-                                                                m_opcoes.intervaloPublicacaoMs / 2, 10);
+                    // Sampling interval 0: the server's fastest, on change where it can. A flag
+                    // that goes 1, 0, 1 between two timed samples would otherwise be missed and
+                    // the waiter would sleep through the next box.
+                    return servico::pedidoCriarItensMonitorados(c, m_idAssinatura, no, chave, 0.0, 10);
                 },
                 servico::CriarItensMonitoradosResposta, servico::respostaCriarItensMonitorados);
             porAssinatura = itens.size() == 1 && ua::statusBom(itens[0].status);

@@ -33,13 +33,13 @@ else
   echo "fuzz: the scale parser or the PLC message decoder failed; see build-fuzz/fuzz.log" >&2
   exit 1
 fi
-# The station, label and equipment suites again in an instrumented build, under
+# The station, label, equipment and PLC client suites again in an instrumented build, under
 # ThreadSanitizer and bounded in time; any race report fails the command. The whole output
 # stays in build-tsan/tsan.log.
 mkdir -p "$root/build-tsan"
 tsanlog="$root/build-tsan/tsan.log"
 if "$root/scripts/tsan.sh" "${ORVEX_TSAN_SECONDS:-1200}" >"$tsanlog" 2>&1; then
-  echo "tsan: station, label and equipment suites clean ($(grep -Eo '^tsan: (build|run) took [0-9]+ s' "$tsanlog" | sed 's/^tsan: //' | paste -sd ';' -))"
+  echo "tsan: station, label, equipment and PLC client suites clean ($(grep -Eo '^tsan: (build|run) took [0-9]+ s' "$tsanlog" | sed 's/^tsan: //' | paste -sd ';' -))"
 else
   if grep -q 'ThreadSanitizer' "$tsanlog"; then
     grep -m 1 -B 2 -A 40 'WARNING: ThreadSanitizer' "$tsanlog" || grep -m 1 -A 40 'ThreadSanitizer' "$tsanlog"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the station, label and equipment suites with ThreadSanitizer in build-tsan/ and runs
+# Builds the station, label, equipment and PLC client suites with ThreadSanitizer in build-tsan/ and runs
 # them against the database of the calling environment (PG* from scripts/db.sh). Any report
 # fails the run. Usage: scripts/tsan.sh [seconds the suites may run in all, default 1200]
 set -euo pipefail
@@ -8,7 +8,7 @@ segundos=${1:-1200}
 suites=(
   tst_station tst_producao tst_janela tst_lotes tst_perifericos tst_etiqueta_estacao
   tst_etiquetas tst_etiqueta_thread tst_validacao tst_spooler tst_montagem tst_caixa
-  tst_balanca tst_parametros tst_fuzz_balanca tst_portas
+  tst_balanca tst_parametros tst_fuzz_balanca tst_portas tst_asuan tst_opc
 )
 # GCC's runtime, since clang 14's aborts in the clone() that QProcess uses for socat. -O1 and
 # line tables only (-g1): quicker to build and run, and reports still name file and line.

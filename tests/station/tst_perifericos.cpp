@@ -294,12 +294,12 @@ private slots:
         QTRY_VERIFY2(e().janela()->estadosLigacoes().join(' ').startsWith(nome + "falhou ("),
                      qPrintable(e().janela()->estadosLigacoes().join(' ')));
         // Refused retries meanwhile (0.5 s, then 1 s) add no report.
-        QTRY_VERIFY_WITH_TIMEOUT(linhasCom(log, "Ligação " + nome + "falhou (Connection refused)") == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, "Ligação " + nome + "falhou (Connection refused)") == 1, 5000);
         servidor = std::make_unique<QTcpServer>();
         QVERIFY(servidor->listen(QHostAddress::LocalHost, porta));
         QTRY_VERIFY_WITH_TIMEOUT(servidor->hasPendingConnections(), 12000);
         QTRY_COMPARE(e().janela()->estadosLigacoes(), QStringList{nome + "conectado"});
-        QCOMPARE(linhasCom(log, "Falha na conexão do equipamento: "), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Falha na conexão do equipamento: "), 1);
         QTcpSocket *estacao = servidor->nextPendingConnection();
         estacao->write("AB NO LEIDO");
         QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1"));

@@ -48,6 +48,18 @@ QString contagem(EstacaoTeste &e, const QString &tabela)
 
 } // namespace
 
+// The company's default order 103 for product 123 on line 10.
+const char *const kOrdemPadraoDaEmpresa =
+    "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
+    " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
+    " values (103, 'Padrão', 1, 10, null, 5, 'A', 'P', 'P');"
+    " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+    " sequencial_produto, situacao, prioridade_producao, id_processo, quantidade_produzir,"
+    " tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,"
+    " qtd_maxima_pecas, tara_embalagem) values (203, 103, 1, 'A', 1, 1, 1000, 'P', 10, 30,"
+    " 1, 20, 0.5);"
+    " update orvex_pcp.parametros set id_tabela_pcp = 103;";
+
 class TstProducao : public QObject {
     Q_OBJECT
 
@@ -699,15 +711,7 @@ private slots:
     {
         QTest::addColumn<QString>("preparo");
         QTest::addColumn<QString>("ordem");
-        const QString padrao = "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
-                               " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
-                               " values (103, 'Padrão', 1, 10, null, 5, 'A', 'P', 'P');"
-                               " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
-                               " sequencial_produto, situacao, prioridade_producao, id_processo, quantidade_produzir,"
-                               " tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,"
-                               " qtd_maxima_pecas, tara_embalagem) values (203, 103, 1, 'A', 1, 1, 1000, 'P', 10, 30,"
-                               " 1, 20, 0.5);"
-                               " update orvex_pcp.parametros set id_tabela_pcp = 103;";
+        const QString padrao = kOrdemPadraoDaEmpresa;
         const QString programada = "insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
                                    " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
                                    " values (102, 'Do dia', 1, 10, '2026-12-15', 2, 'A', 'P', 'P');"
@@ -757,15 +761,7 @@ private slots:
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1002, 12, 15500)), kOk);
         QCOMPARE(e().valor(ordemDaCaixa), QString("100"));
-        e().admin("insert into orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, codigo_empresa,"
-                  " id_linha_producao, data_programacao, prioridade, situacao, operacao, origem)"
-                  " values (103, 'Padrão', 1, 10, null, 5, 'A', 'P', 'P');"
-                  " insert into orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
-                  " sequencial_produto, situacao, prioridade_producao, id_processo, quantidade_produzir,"
-                  " tipo_unidade_medida, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,"
-                  " qtd_maxima_pecas, tara_embalagem) values (203, 103, 1, 'A', 1, 1, 1000, 'P', 10, 30,"
-                  " 1, 20, 0.5);"
-                  " update orvex_pcp.parametros set id_tabela_pcp = 103;");
+        e().admin(kOrdemPadraoDaEmpresa);
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1003, 12, 15500)), kOk);
         QCOMPARE(e().valor(ordemDaCaixa), QString("103"));
         e().admin("update orvex_pcp.parametros set id_tabela_pcp = null;"
