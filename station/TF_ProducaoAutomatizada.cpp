@@ -8,6 +8,7 @@
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
 #include "MemoMonitoragem.h"
+#include "Excecao.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -196,8 +197,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     m_atualizacaoGrade = new QTimer(this);
     m_atualizacaoGrade->setSingleShot(true);
     m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
-    connect(m_atualizacaoGrade, &QTimer::timeout, this,
-            [this] { ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); }); });
+    connect(m_atualizacaoGrade, &QTimer::timeout, this, &TF_ProducaoAutomatizada::AtualizarGradeAutomatica);
 
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
@@ -245,7 +245,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     // Back at the top after looking further down: the refreshes skipped meanwhile happen now.
     connect(cxGrid1DBTableView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
         if (valor == 0 && m_gradeAtrasada)
-            ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); });
+            AtualizarGradeAutomatica();
     });
     cxGrid1DBTableView1->setItemDelegate(new DelegadoCoresGrade(
         m_modeloGrade,
@@ -525,6 +525,17 @@ void TF_ProducaoAutomatizada::AtualizarGradeSeNoTopo()
         return;
     }
     btnatualizarClick();
+}
+
+// Nobody asked for this refresh: a failure (the server away) is logged instead of stopping
+// the operator with a dialog, and the grid keeps the rows it shows.
+void TF_ProducaoAutomatizada::AtualizarGradeAutomatica()
+{
+    try {
+        AtualizarGradeSeNoTopo();
+    } catch (const std::exception &erro) {
+        Monitoragem(QStringLiteral("Grade não atualizada: ") + MensagemDaExcecao(erro));
+    }
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
