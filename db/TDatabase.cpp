@@ -59,17 +59,18 @@ bool sucesso(const PGresult *r)
 }
 
 // The operator reads why the database failed in Portuguese; the client library's own text
-// (English) goes inside, for whoever looks after the server.
+// follows, for whoever looks after the server.
 QString sessaoRestabelecida(const QString &causa)
 {
-    return QStringLiteral("A conexão com o banco de dados caiu e foi restabelecida; a operação em andamento foi "
-                          "interrompida (%1)").arg(causa.simplified());
+    return ComTextoDoSistema(QStringLiteral("A conexão com o banco de dados caiu e foi restabelecida; a operação em "
+                                            "andamento foi interrompida"),
+                             causa);
 }
 
 QString semConexao(const QString &causa)
 {
-    return QStringLiteral("Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação (%1)")
-        .arg(causa.simplified());
+    return ComTextoDoSistema(
+        QStringLiteral("Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação"), causa);
 }
 
 // The connection made again through the same handle, within the deadline: libpq's blocking

@@ -9,6 +9,7 @@
 #include "MensagensErro.h"
 #include "MemoMonitoragem.h"
 #include "Excecao.h"
+#include "Idiomas.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -84,6 +85,9 @@ QString carimbar(const QString &texto, const QDateTime &quando)
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+    // Before the controls: the calendar's names and the numbers follow the operator's
+    // language (Portuguese unless another was chosen), whatever the host's default.
+    setLocale(Idiomas::localeAtivo());
     setWindowTitle(tr("Produção Automática"));
     resize(1100, 680);
     CriarConsultas();

@@ -259,7 +259,7 @@ private slots:
             QFAIL("no error");
         } catch (const ErroBancoDados &e) {
             QVERIFY2(e.mensagem().startsWith("A conexão com o banco de dados caiu e foi restabelecida; a operação em "
-                                             "andamento foi interrompida (")
+                                             "andamento foi interrompida (o sistema informou: ")
                          && e.mensagem().contains("server closed the connection unexpectedly"),
                      qPrintable(e.mensagem()));
             // The server's farewell went unread on the idle session: the client library's
