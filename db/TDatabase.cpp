@@ -333,12 +333,9 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
         }
         throw ErroBancoDados(QStringLiteral("Falha ao preparar o comando"), QString());
     };
-    try {
-        return executar();
-    } catch (const ErroBancoDados &erro) {
-        tratarQueda(erro);
-        throw;
-    }
+    std::unique_ptr<Resultado> resultado;
+    idaEVolta([&] { resultado = executar(); });
+    return resultado;
 }
 
 void TDatabase::ExecutarDireto(const QString &texto)
@@ -346,7 +343,7 @@ void TDatabase::ExecutarDireto(const QString &texto)
     Open();
     std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
     garantirSessao();
-    try {
+    idaEVolta([&] {
         std::lock_guard<std::mutex> g(d->travaComando);
         PGconn *c = d->conexao.load();
         if (!c)
@@ -354,10 +351,7 @@ void TDatabase::ExecutarDireto(const QString &texto)
         ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
         if (!res.r || !sucesso(res.r))
             lancarErro(c, res.r);
-    } catch (const ErroBancoDados &erro) {
-        tratarQueda(erro);
-        throw;
-    }
+    });
 }
 
 void TDatabase::Commit()
@@ -365,7 +359,7 @@ void TDatabase::Commit()
     Open();
     std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
     garantirSessao();
-    try {
+    idaEVolta([&] {
         std::lock_guard<std::mutex> g(d->travaComando);
         PGconn *c = d->conexao.load();
         if (!c)
@@ -376,6 +370,13 @@ void TDatabase::Commit()
         ResultadoPg res(PQexec(c, "commit"));
         if (!res.r || !sucesso(res.r))
             lancarErro(c, res.r);
+    });
+}
+
+void TDatabase::idaEVolta(const std::function<void()> &passo)
+{
+    try {
+        passo();
     } catch (const ErroBancoDados &erro) {
         tratarQueda(erro);
         throw;
@@ -457,7 +458,7 @@ TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
     m_banco.d->travaSessao.lock();
     try {
         m_banco.garantirSessao();
-        try {
+        m_banco.idaEVolta([this] {
             std::lock_guard<std::mutex> g(m_banco.d->travaComando);
             PGconn *c = m_banco.d->conexao.load();
             if (!c)
@@ -466,10 +467,7 @@ TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
             ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
             if (!res.r || !sucesso(res.r))
                 lancarErro(c, res.r);
-        } catch (const ErroBancoDados &erro) {
-            m_banco.tratarQueda(erro);
-            throw;
-        }
+        });
     } catch (...) {
         m_banco.d->travaSessao.unlock();
         throw;
@@ -513,7 +511,7 @@ void TDatabase::Transacao::encerrar(const char *comando)
         ~Liberar() { trava.unlock(); }
     } liberar{m_banco.d->travaSessao};
     bool desfeita = false;
-    try {
+    m_banco.idaEVolta([&] {
         std::lock_guard<std::mutex> g(m_banco.d->travaComando);
         PGconn *c = m_banco.d->conexao.load();
         if (!c)
@@ -523,10 +521,7 @@ void TDatabase::Transacao::encerrar(const char *comando)
             lancarErro(c, res.r);
         // A commit of a transaction that failed on the way is answered with a rollback.
         desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0;
-    } catch (const ErroBancoDados &erro) {
-        m_banco.tratarQueda(erro);
-        throw;
-    }
+    });
     if (desfeita)
         throw ErroBancoDados(QStringLiteral("A transação foi desfeita pelo servidor"), QStringLiteral("40000"));
 }

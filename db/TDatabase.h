@@ -97,6 +97,9 @@ private:
     // After a failed statement: a broken session is re-established outside a transaction and
     // the failure raised again in the operator's words; any other failure is left alone.
     void tratarQueda(const ErroBancoDados &erro);
+    // One round trip on the session (its own lock taken inside), its failure passed through
+    // tratarQueda.
+    void idaEVolta(const std::function<void()> &passo);
     bool restabelecer();
     struct Privado;
     QString m_alias;
