@@ -33,3 +33,11 @@ inline QString MensagemDaExcecao(const std::exception &erro)
         return excecao->mensagem();
     return QString::fromUtf8(erro.what());
 }
+
+// A text of the system (the C library, a Qt class, the database client, often in English)
+// inside a message the operator reads in Portuguese: the sentence says what failed, the
+// system's own words follow as such.
+inline QString ComTextoDoSistema(const QString &frase, const QString &textoSistema)
+{
+    return QStringLiteral("%1 (o sistema informou: %2)").arg(frase, textoSistema.simplified());
+}

@@ -3,10 +3,13 @@
 #include "ConversaoValor.h"
 #include "Excecao.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <atomic>
+#include <cerrno>
 #include <libpq-fe.h>
 #include <mutex>
+#include <poll.h>
 
 namespace {
 // Registry of connections by alias; read by every thread that opens a query.
@@ -54,6 +57,47 @@ bool sucesso(const PGresult *r)
     const ExecStatusType s = PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
+
+// The operator reads why the database failed in Portuguese; the client library's own text
+// follows, for whoever looks after the server.
+QString sessaoRestabelecida(const QString &causa)
+{
+    return ComTextoDoSistema(QStringLiteral("A conexão com o banco de dados caiu e foi restabelecida; a operação em "
+                                            "andamento foi interrompida"),
+                             causa);
+}
+
+QString semConexao(const QString &causa)
+{
+    return ComTextoDoSistema(
+        QStringLiteral("Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação"), causa);
+}
+
+// The connection made again through the same handle, within the deadline: libpq's blocking
+// reset would wait as long as the system lets a connect hang.
+bool reiniciarConexao(PGconn *c, int prazoMs)
+{
+    if (!PQresetStart(c))
+        return false;
+    const QDeadlineTimer prazo(prazoMs);
+    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (estado == PGRES_POLLING_OK)
+            return true;
+        if (estado == PGRES_POLLING_FAILED)
+            return false;
+        pollfd espera{PQsocket(c), short(estado == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 restante = prazo.remainingTime();
+        if (espera.fd < 0 || restante <= 0)
+            return false;
+        const int pronto = ::poll(&espera, 1, int(restante));
+        if (pronto < 0 && errno == EINTR)
+            continue;
+        if (pronto <= 0)
+            return false;
+        estado = PQresetPoll(c);
+    }
+}
 }
 
 struct TDatabase::Privado {
@@ -71,6 +115,10 @@ struct TDatabase::Privado {
     // Prepared statements of the current session, by text and parameter types.
     QHash<QByteArray, QByteArray> preparados;
     quint64 proximoNome = 0;
+    // Read and written only by the thread holding travaSessao.
+    int transacoesAbertas = 0;   // a reset inside one would go on outside it, in autocommit
+    bool ajustesPendentes = false; // a new server session not yet given its log-in settings
+    bool restabelecendo = false;   // AposRestabelecer's own statements are running
 
     void esquecerPreparados()
     {
@@ -134,8 +182,10 @@ void TDatabase::Adopt(void *handle)
     PGconn *atual = d->conexao.load();
     if (atual && atual != novo && !d->adotada)
         PQfinish(atual);
-    if (atual != novo) // statements prepared on another session mean nothing here
+    if (atual != novo) { // statements prepared on another session mean nothing here
         d->esquecerPreparados();
+        d->ajustesPendentes = false;
+    }
     d->conexao = novo;
     d->adotada = novo != nullptr;
 }
@@ -240,6 +290,7 @@ void TDatabase::Close()
         PQfinish(c);
     d->adotada = false;
     d->esquecerPreparados();
+    d->ajustesPendentes = false;
 }
 
 std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const std::vector<const TParam *> &params)
@@ -261,61 +312,151 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
     }
 
     std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    std::lock_guard<std::mutex> g(d->travaComando);
-    PGconn *c = d->conexao.load();
-    if (!c)
-        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
-
-    for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        QByteArray nome = d->preparados.value(chave);
-        if (nome.isEmpty()) {
-            nome = "orvex_cmd_" + QByteArray::number(++d->proximoNome);
-            ResultadoPg prep(PQprepare(c, nome.constData(), comando.textoServidor.constData(), n, tipos.data()));
-            if (!prep.r || !sucesso(prep.r))
-                lancarErro(c, prep.r);
-            d->preparados.insert(chave, nome);
+    garantirSessao();
+    auto executar = [&]() -> std::unique_ptr<Resultado> {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        PGconn *c = d->conexao.load();
+        if (!c)
+            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        for (int tentativa = 0; tentativa < 2; ++tentativa) {
+            QByteArray nome = d->preparados.value(chave);
+            if (nome.isEmpty()) {
+                nome = "orvex_cmd_" + QByteArray::number(++d->proximoNome);
+                ResultadoPg prep(PQprepare(c, nome.constData(), comando.textoServidor.constData(), n, tipos.data()));
+                if (!prep.r || !sucesso(prep.r))
+                    lancarErro(c, prep.r);
+                d->preparados.insert(chave, nome);
+            }
+            ResultadoPg res(PQexecPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0));
+            if (res.r && sucesso(res.r))
+                return std::unique_ptr<Resultado>(new Resultado(res.soltar()));
+            const char *estado = res.r ? PQresultErrorField(res.r, PG_DIAG_SQLSTATE) : nullptr;
+            // Someone deallocated our statements on the shared session: prepare again, once.
+            if (tentativa == 0 && estado && qstrcmp(estado, "26000") == 0) {
+                d->preparados.remove(chave);
+                continue;
+            }
+            lancarErro(c, res.r);
         }
-        ResultadoPg res(PQexecPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0));
-        if (res.r && sucesso(res.r))
-            return std::unique_ptr<Resultado>(new Resultado(res.soltar()));
-        const char *estado = res.r ? PQresultErrorField(res.r, PG_DIAG_SQLSTATE) : nullptr;
-        // Someone deallocated our statements on the shared session: prepare again, once.
-        if (tentativa == 0 && estado && qstrcmp(estado, "26000") == 0) {
-            d->preparados.remove(chave);
-            continue;
-        }
-        lancarErro(c, res.r);
-    }
-    throw ErroBancoDados(QStringLiteral("Falha ao preparar o comando"), QString());
+        throw ErroBancoDados(QStringLiteral("Falha ao preparar o comando"), QString());
+    };
+    std::unique_ptr<Resultado> resultado;
+    idaEVolta([&] { resultado = executar(); });
+    return resultado;
 }
 
 void TDatabase::ExecutarDireto(const QString &texto)
 {
     Open();
     std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    std::lock_guard<std::mutex> g(d->travaComando);
-    PGconn *c = d->conexao.load();
-    if (!c)
-        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
-    ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
-    if (!res.r || !sucesso(res.r))
-        lancarErro(c, res.r);
+    garantirSessao();
+    idaEVolta([&] {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        PGconn *c = d->conexao.load();
+        if (!c)
+            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
+        if (!res.r || !sucesso(res.r))
+            lancarErro(c, res.r);
+    });
 }
 
 void TDatabase::Commit()
 {
     Open();
     std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    std::lock_guard<std::mutex> g(d->travaComando);
+    garantirSessao();
+    idaEVolta([&] {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        PGconn *c = d->conexao.load();
+        if (!c)
+            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        const PGTransactionStatusType estado = PQtransactionStatus(c);
+        if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
+            return;
+        ResultadoPg res(PQexec(c, "commit"));
+        if (!res.r || !sucesso(res.r))
+            lancarErro(c, res.r);
+    });
+}
+
+void TDatabase::idaEVolta(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const ErroBancoDados &erro) {
+        tratarQueda(erro);
+        throw;
+    }
+}
+
+void TDatabase::garantirSessao()
+{
     PGconn *c = d->conexao.load();
-    if (!c)
-        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
-    const PGTransactionStatusType estado = PQtransactionStatus(c);
-    if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
+    if (!c || d->restabelecendo || d->transacoesAbertas > 0)
         return;
-    ResultadoPg res(PQexec(c, "commit"));
-    if (!res.r || !sucesso(res.r))
-        lancarErro(c, res.r);
+    QString causa;
+    {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        if (PQstatus(c) == CONNECTION_OK && !d->ajustesPendentes)
+            return;
+        causa = textoErroConexao(c);
+    }
+    if (!restabelecer())
+        throw ErroBancoDados(semConexao(causa.isEmpty() ? QStringLiteral("sessão encerrada pelo servidor") : causa),
+                             QStringLiteral("08006"));
+}
+
+bool TDatabase::restabelecer()
+{
+    PGconn *c = d->conexao.load();
+    {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        if (PQstatus(c) != CONNECTION_OK) {
+            if (!reiniciarConexao(c, kPrazoRestabelecerMs)) {
+                qWarning("Sessão com o banco de dados ainda não restabelecida: %s", PQerrorMessage(c));
+                return false;
+            }
+            // A new server session: none of our statements is prepared there, and the
+            // client's encoding is back to the connection string's.
+            d->esquecerPreparados();
+            PQsetClientEncoding(c, "UTF8");
+            d->ajustesPendentes = true;
+            qWarning("Sessão com o banco de dados restabelecida (%s)", qPrintable(m_alias));
+        }
+    }
+    if (d->ajustesPendentes && AposRestabelecer) {
+        d->restabelecendo = true;
+        struct Fim {
+            bool &restabelecendo;
+            ~Fim() { restabelecendo = false; }
+        } fim{d->restabelecendo};
+        AposRestabelecer(*this);
+    }
+    d->ajustesPendentes = false;
+    return true;
+}
+
+void TDatabase::tratarQueda(const ErroBancoDados &erro)
+{
+    PGconn *c = d->conexao.load();
+    {
+        std::lock_guard<std::mutex> g(d->travaComando);
+        if (!c || PQstatus(c) == CONNECTION_OK)
+            return; // the server answered: an ordinary failure of the statement
+    }
+    const QString estado = erro.sqlState().isEmpty() ? QStringLiteral("08006") : erro.sqlState();
+    bool restabelecida = false;
+    if (!d->restabelecendo && d->transacoesAbertas == 0) {
+        try {
+            restabelecida = restabelecer();
+        } catch (const std::exception &falha) {
+            // The log-in settings failed on the new session; they are tried again before the
+            // next statement.
+            qWarning("Ajustes da sessão restabelecida falharam: %s", falha.what());
+        }
+    }
+    throw ErroBancoDados(restabelecida ? sessaoRestabelecida(erro.mensagem()) : semConexao(erro.mensagem()), estado);
 }
 
 TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
@@ -323,19 +464,23 @@ TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
     m_banco.Open();
     m_banco.d->travaSessao.lock();
     try {
-        std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-        PGconn *c = m_banco.d->conexao.load();
-        if (!c)
-            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
-        m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
-        ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
-        if (!res.r || !sucesso(res.r))
-            lancarErro(c, res.r);
+        m_banco.garantirSessao();
+        m_banco.idaEVolta([this] {
+            std::lock_guard<std::mutex> g(m_banco.d->travaComando);
+            PGconn *c = m_banco.d->conexao.load();
+            if (!c)
+                throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+            m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
+            ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
+            if (!res.r || !sucesso(res.r))
+                lancarErro(c, res.r);
+        });
     } catch (...) {
         m_banco.d->travaSessao.unlock();
         throw;
     }
     m_aberta = true;
+    ++m_banco.d->transacoesAbertas;
 }
 
 TDatabase::Transacao::~Transacao()
@@ -365,19 +510,25 @@ void TDatabase::Transacao::encerrar(const char *comando)
     if (!m_aberta)
         return;
     m_aberta = false;
+    // Ended whatever the outcome: a session lost under it may be re-established from here on.
+    --m_banco.d->transacoesAbertas;
     // The session is given back whatever the outcome.
     struct Liberar {
         std::recursive_mutex &trava;
         ~Liberar() { trava.unlock(); }
     } liberar{m_banco.d->travaSessao};
-    std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-    PGconn *c = m_banco.d->conexao.load();
-    if (!c)
-        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
-    ResultadoPg res(PQexec(c, comando));
-    if (!res.r || !sucesso(res.r))
-        lancarErro(c, res.r);
-    // A commit of a transaction that failed on the way is answered with a rollback.
-    if (qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0)
+    bool desfeita = false;
+    m_banco.idaEVolta([&] {
+        std::lock_guard<std::mutex> g(m_banco.d->travaComando);
+        PGconn *c = m_banco.d->conexao.load();
+        if (!c)
+            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        ResultadoPg res(PQexec(c, comando));
+        if (!res.r || !sucesso(res.r))
+            lancarErro(c, res.r);
+        // A commit of a transaction that failed on the way is answered with a rollback.
+        desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0;
+    });
+    if (desfeita)
         throw ErroBancoDados(QStringLiteral("A transação foi desfeita pelo servidor"), QStringLiteral("40000"));
 }

@@ -3,6 +3,7 @@
 // from its parameter list), and runs every statement of every thread on that one session,
 // one round trip at a time.
 #include "ComandoSql.h"
+#include "Excecao.h"
 #include "Resultado.h"
 #include "TParam.h"
 
@@ -52,6 +53,17 @@ public:
 
     // Session set-up after an own login; an exception here undoes the login.
     std::function<void(TDatabase &)> AfterConnect;
+    // Session set-up after a lost session was re-established (own or adopted): what the lost
+    // server session had been given at log-in. Until it has run without an exception, no
+    // other statement runs on the new session.
+    std::function<void(TDatabase &)> AposRestabelecer;
+
+    // A session whose server went away (restart, network) is re-established through the same
+    // handle, so a host that owns it keeps working: before the next statement, or at once when
+    // a statement finds it broken outside a transaction. The statement that found it is never
+    // sent again, since it may have been carried out; it fails with a Portuguese message that
+    // carries the client library's text and SQLSTATE class 08. Bounded by this long per attempt.
+    static constexpr int kPrazoRestabelecerMs = 5000;
 
     // One round trip: the statement prepared once per session and type list, then executed.
     std::unique_ptr<Resultado> Executar(const ComandoSql &comando, const std::vector<const TParam *> &params);
@@ -83,6 +95,15 @@ public:
     };
 
 private:
+    // Re-establishes a session found broken before a statement runs; raises when it cannot.
+    void garantirSessao();
+    // After a failed statement: a broken session is re-established outside a transaction and
+    // the failure raised again in the operator's words; any other failure is left alone.
+    void tratarQueda(const ErroBancoDados &erro);
+    // One round trip on the session (its own lock taken inside), its failure passed through
+    // tratarQueda.
+    void idaEVolta(const std::function<void()> &passo);
+    bool restabelecer();
     struct Privado;
     QString m_alias;
     std::unique_ptr<Privado> d;

@@ -13,6 +13,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1.AfterConnect = [this](TDatabase &) { Database1AfterConnect(); };
+    Database1.AposRestabelecer = [this](TDatabase &) { Database1AposRestabelecer(); };
     DataModuleCreate();
 }
 
@@ -40,7 +41,22 @@ void TDataModule_Library::Database1AfterConnect()
     Database1.AutenticarPapel(QStringLiteral("orvex_user"),
                               ConfiguracaoLocal::valor(QStringLiteral("banco/senha_papel")).toString());
     Database1.ExecutarDireto(QStringLiteral("SET ROLE orvex_user"));
+    AjustarSessao();
+}
 
+void TDataModule_Library::Database1AposRestabelecer()
+{
+    // An own login takes its role again; the host's session had from the host the same
+    // formats and company the module sets (the host names its company in DEFAULT COMPANY).
+    if (!Database1.Adopted()) {
+        Database1AfterConnect();
+        return;
+    }
+    AjustarSessao();
+}
+
+void TDataModule_Library::AjustarSessao()
+{
     TQuery nls;
     nls.SQL << QStringLiteral("SELECT orvex.set_nls_parameters() FROM dual");
     nls.Open();

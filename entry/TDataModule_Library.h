@@ -27,10 +27,16 @@ public:
 
     void DataModuleCreate();
     void Database1AfterConnect();
+    // A lost session re-established: the new server session gets what the lost one had.
+    void Database1AposRestabelecer();
     void SetEmpresa(double codigoEmpresa);
 
     // Folder of the host's executable, where "traducaodevexpress.ini" is looked for.
     static QString pastaExecutavel();
+
+private:
+    // The ERP's log-in steps of every session: formats and the working company.
+    void AjustarSessao();
 };
 
 extern TDataModule_Library *DataModule_Library;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Command line of orvex-host.
+// Command line of orvex-host (and the connection options of orvex-etiquetas).
 struct HostOptions {
     QString conninfo;          // libpq connection string; empty: the PG* environment
     int language = 1;
@@ -24,7 +24,11 @@ struct HostOptions {
     QString pesquisaTexto;
     bool copiarErro = false;
     QString tabelaErros;
+    bool ajuda = false; // --ajuda: print the usage and nothing else
 
+    // args as QCoreApplication::arguments(), program name first.
     bool parse(const QStringList &args, QString *erro);
     static QString usage();
+    // The command line before any application object exists.
+    static QStringList arguments(int argc, char **argv);
 };

@@ -145,7 +145,9 @@ bool StationDriver::selectLine(QWidget *janela)
             return true;
         }
     }
+    // A station on another line than the one asked for must not run: refuse and close.
     fail(QStringLiteral("line %1 is not among the lines this user may run").arg(m_opcoes.linha));
+    QTimer::singleShot(0, this, &StationDriver::closeAll);
     return false;
 }
 

@@ -1,10 +1,11 @@
 // orvex-etiquetas: plays the ERP screens that ask the label thread for labels (a reprint tool,
 // a manual packing screen). Reads a JSON array of requests, runs each one to its end on the
 // ERP session and prints what the operator would have seen and what the request returned.
-//   orvex-etiquetas [--conninfo STR] [--company N] FILE.json
+//   orvex-etiquetas [--conexao STR] [--empresa N] FILE.json
 // Each element: {"descricao": "...", "pedido": {field: value, ...}} (see PedidoEtiquetaJson.h).
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "LinhaComando.h"
 #include "PedidoEtiquetaJson.h"
 #include "TDatabase.h"
 #include "TF_MensagemPadrao.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <climits>
 
 namespace {
 
@@ -26,20 +28,36 @@ QTextStream &saida()
     return s;
 }
 
-bool lerArgumentos(const QStringList &args, HostOptions &opcoes, QString &arquivo)
+QString uso()
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--conninfo") && i + 1 < args.size())
-            opcoes.conninfo = args[++i];
-        else if (a == QLatin1String("--company") && i + 1 < args.size())
-            opcoes.company = args[++i].toInt();
-        else if (arquivo.isEmpty() && !a.startsWith(QLatin1String("--")))
-            arquivo = a;
-        else
-            return false;
+    return QStringLiteral(
+        "usage: orvex-etiquetas [--conexao STR] [--empresa N] FILE.json\n"
+        "Runs each label request of FILE.json (a JSON array) on the ERP session and prints what\n"
+        "the operator would have seen and what the request returned. Older spellings still\n"
+        "accepted: --conninfo, --company, --help.\n"
+        "Exit status: 0 all requests ran, 1 bad options, no connection or a request failed,\n"
+        "2 FILE.json unreadable.\n");
+}
+
+bool lerArgumentos(const QStringList &args, HostOptions &opcoes, QString &arquivo, QString *erro)
+{
+    LinhaComando linha(uso());
+    linha.comValor(QStringLiteral("conexao"));
+    linha.comValor(QStringLiteral("empresa"));
+    if (!linha.interpretar(args, erro, true))
+        return false;
+    opcoes.ajuda = linha.ajuda();
+    if (opcoes.ajuda)
+        return true;
+    linha.texto(QStringLiteral("conexao"), opcoes.conninfo);
+    if (!linha.inteiro(QStringLiteral("empresa"), INT_MIN, INT_MAX, opcoes.company, erro))
+        return false;
+    if (linha.avulsos().size() != 1) {
+        *erro = QStringLiteral("give one FILE.json\n%1").arg(uso());
+        return false;
     }
-    return !arquivo.isEmpty();
+    arquivo = linha.avulsos().first();
+    return true;
 }
 
 QString sim(bool valor)
@@ -81,13 +99,19 @@ bool executar(const QJsonObject &item)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Options first, so that --ajuda and a wrong option answer without a display.
     HostOptions opcoes;
     QString arquivo;
-    if (!lerArgumentos(app.arguments(), opcoes, arquivo)) {
-        QTextStream(stderr) << "usage: orvex-etiquetas [--conninfo STR] [--company N] FILE.json\n";
-        return 2;
+    QString erro;
+    if (!lerArgumentos(HostOptions::arguments(argc, argv), opcoes, arquivo, &erro)) {
+        QTextStream(stderr) << "orvex-etiquetas: " << erro << "\n";
+        return 1;
     }
+    if (opcoes.ajuda) {
+        QTextStream(stdout) << uso();
+        return 0;
+    }
+    QApplication app(argc, argv);
     QFile f(arquivo);
     QJsonParseError falhaJson;
     const QJsonDocument doc = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &falhaJson)
@@ -98,7 +122,6 @@ int main(int argc, char **argv)
         return 2;
     }
     HostSession sessao;
-    QString erro;
     if (!sessao.connect(opcoes, &erro)) {
         QTextStream(stderr) << "orvex-etiquetas: " << erro << "\n";
         return 1;

@@ -41,15 +41,16 @@ int pesquisar(ModuleLoader &modulo, const HostOptions &opcoes, StationDriver &dr
 
 int main(int argc, char **argv)
 {
-    // Options first, so that --help and a wrong option answer without a display.
-    QStringList argumentos;
-    for (int i = 0; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
+    // Options first, so that --ajuda and a wrong option answer without a display.
     HostOptions opcoes;
     QString erro;
-    if (!opcoes.parse(argumentos, &erro)) {
+    if (!opcoes.parse(HostOptions::arguments(argc, argv), &erro)) {
         std::fprintf(stderr, "orvex-host: %s\n", qPrintable(erro));
         return 1;
+    }
+    if (opcoes.ajuda) {
+        std::fputs(qPrintable(HostOptions::usage()), stdout);
+        return 0;
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);

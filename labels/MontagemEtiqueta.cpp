@@ -294,20 +294,22 @@ public:
     explicit ArquivoImpressao(const QString &nome) : m_arquivo(nome)
     {
         if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Excecao(QStringLiteral("Não foi possível criar o arquivo de impressão ") + nome + QStringLiteral(": ")
-                          + m_arquivo.errorString());
+            throw Excecao(ComTextoDoSistema(QStringLiteral("Não foi possível criar o arquivo de impressão ") + nome,
+                                            m_arquivo.errorString()));
     }
     void escreverLinha(const QString &linha)
     {
         if (m_arquivo.write(linha.toLocal8Bit() + QByteArrayLiteral("\r\n")) < 0)
-            throw Excecao(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + m_arquivo.fileName()
-                          + QStringLiteral(": ") + m_arquivo.errorString());
+            throw Excecao(ComTextoDoSistema(QStringLiteral("Não foi possível gravar o arquivo de impressão ")
+                                                + m_arquivo.fileName(),
+                                            m_arquivo.errorString()));
     }
     void fechar()
     {
         if (!m_arquivo.flush())
-            throw Excecao(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + m_arquivo.fileName()
-                          + QStringLiteral(": ") + m_arquivo.errorString());
+            throw Excecao(ComTextoDoSistema(QStringLiteral("Não foi possível gravar o arquivo de impressão ")
+                                                + m_arquivo.fileName(),
+                                            m_arquivo.errorString()));
         m_arquivo.close();
     }
 

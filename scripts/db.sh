@@ -3,6 +3,7 @@
 #   db.sh start   create it when absent, start it, load the ERP schema into the template
 #                 database orvex_template and the demo database orvex_demo
 #   db.sh stop    stop it
+#   db.sh pausa N stop the server, wait N seconds (default 10) and start it again
 #   db.sh env     print the PG* variables that point libpq at it
 # The cluster lives under .pgdata/ in the checkout (git ignores it); as root the server runs
 # as the postgres user. It listens on a Unix socket there and on 127.0.0.1:$ORVEX_PGPORT.
@@ -61,6 +62,12 @@ require_role_password() {
     cat '$hba'; } > '$hba.novo' && mv '$hba.novo' '$hba'"
 }
 
+start_server() {
+  as_pg "$pgbin/pg_ctl" -D "$data" -w -l "$data/server.log" \
+    -o "-k $sock -p $port -c listen_addresses=127.0.0.1 $durabilidade -c shared_preload_libraries=pg_stat_statements" \
+    start >/dev/null
+}
+
 start() {
   mkdir -p "$(dirname "$data")" "$sock"
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$(dirname "$data")" "$sock"; fi
@@ -72,9 +79,7 @@ start() {
   if as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
     if [ "$hba_changed" = 1 ]; then as_pg "$pgbin/pg_ctl" -D "$data" reload >/dev/null; fi
   else
-    as_pg "$pgbin/pg_ctl" -D "$data" -w -l "$data/server.log" \
-      -o "-k $sock -p $port -c listen_addresses=127.0.0.1 $durabilidade -c shared_preload_libraries=pg_stat_statements" \
-      start >/dev/null
+    start_server
   fi
   psql_admin -d postgres -f "$root/erp/roles.sql" >/dev/null
   # The template is rebuilt on every start so it always matches erp/.
@@ -91,9 +96,18 @@ stop() {
   fi
 }
 
+# A database outage as a line lives it: the server stopped (sessions cut), down for the given
+# seconds, then started again with its data; the databases are left as they were.
+pause() {
+  as_pg "$pgbin/pg_ctl" -D "$data" -m fast -w stop >/dev/null
+  sleep "$1"
+  start_server
+}
+
 case "${1:-}" in
   start) start; print_env ;;
   stop) stop ;;
+  pausa) pause "${2:-10}" ;;
   env) print_env ;;
-  *) echo "usage: $0 start|stop|env" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|pausa SECONDS|env" >&2; exit 2 ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # README command one: the station on the built-in demo database.
 # With a display the station window opens for a person to use (pick "Linha Torfresma 1",
-# press Iniciar, then run build/bin/orvex-sim-torfresma --port 47010 --file sim/leituras-demo.txt).
+# press Iniciar, then run build/bin/orvex-sim-torfresma --porta 47010 --arquivo sim/leituras-demo.txt).
 # Without one it runs four demo stations offscreen, one after the other, and stops by itself:
 #   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
 #      goes to the label printer simulator and is turned into a picture; then a controller that

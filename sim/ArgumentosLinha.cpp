@@ -3,40 +3,14 @@
 
 #include <QFile>
 
-bool ArgumentosLinha::valor(const QStringList &args, int &i, QString &saida, QString *erro)
+bool ArgumentosLinha::bytes(const LinhaComando &linha, const QString &nome, QByteArray &saida, QString *erro)
 {
-    if (i + 1 >= args.size()) {
-        *erro = QStringLiteral("option %1 needs a value").arg(args.at(i));
-        return false;
-    }
-    saida = args.at(++i);
-    return true;
-}
-
-bool ArgumentosLinha::inteiro(const QStringList &args, int &i, int minimo, int maximo, int &saida, QString *erro)
-{
-    QString t;
-    if (!valor(args, i, t, erro))
-        return false;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok || n < minimo || n > maximo) {
-        *erro = QStringLiteral("option %1 takes a whole number from %2 to %3, not '%4'")
-                    .arg(args.at(i - 1)).arg(minimo).arg(maximo).arg(t);
-        return false;
-    }
-    saida = n;
-    return true;
-}
-
-bool ArgumentosLinha::bytes(const QStringList &args, int &i, QByteArray &saida, QString *erro)
-{
-    QString t;
-    if (!valor(args, i, t, erro))
-        return false;
-    const QByteArray b = CaracteresControle::expandir(t, erro);
-    if (!erro->isEmpty()) {
-        *erro = QStringLiteral("option %1: %2").arg(args.at(i - 1), *erro);
+    if (!linha.definida(nome))
+        return true;
+    QString falha;
+    const QByteArray b = CaracteresControle::expandir(linha.valor(nome), &falha);
+    if (!falha.isEmpty()) {
+        *erro = QStringLiteral("option --%1: %2").arg(nome, falha);
         return false;
     }
     saida = b;

@@ -16,50 +16,35 @@ QString OpcoesAplipack::uso()
         "last message, or stays until stopped with --manter.\n"
         "Message layout: positions 3-9 pre-label code, 11-16 product code, 17-19 type and pieces,\n"
         "21-25 weight in kg with '.', e.g. 'AB1234567C000123R05 1.234'; 'NO LEIDO' for an unread label.\n"
+        "Older spellings still accepted: --port, --interval, --file, --help.\n"
         "Exit status: 0 done, 1 bad options, 2 cannot listen.\n");
 }
 
 bool OpcoesAplipack::interpretar(const QStringList &args, QString *erro)
 {
-    QStringList avulsas;
-    for (int i = 1; i < args.size(); ++i) {
-        if (!args.at(i).startsWith(QLatin1String("--")))
-            avulsas << args.at(i);
-        else if (!interpretarOpcao(args, i, erro))
-            return false;
-    }
+    LinhaComando linha(uso());
+    for (const char *nome : {"porta", "intervalo", "atraso", "espera", "arquivo"})
+        linha.comValor(QString::fromLatin1(nome));
+    linha.semValor(QStringLiteral("manter"));
+    if (!linha.interpretar(args, erro, true))
+        return false;
+    ajuda = linha.ajuda();
     if (ajuda)
         return true;
-    QString conteudo;
-    if (!FArquivo.isEmpty() && !ArgumentosLinha::lerArquivo(FArquivo, conteudo, erro))
+    manter = linha.definida(QStringLiteral("manter"));
+    int n = porta;
+    if (!linha.inteiro(QStringLiteral("porta"), 0, 65535, n, erro)
+        || !linha.inteiro(QStringLiteral("intervalo"), 0, INT_MAX, intervaloMs, erro)
+        || !linha.inteiro(QStringLiteral("atraso"), 0, INT_MAX, atrasoMs, erro)
+        || !linha.inteiro(QStringLiteral("espera"), 0, INT_MAX, esperaMs, erro))
         return false;
-    mensagens = ArgumentosLinha::linhasUteis(conteudo) + avulsas;
+    porta = quint16(n);
+    QString arquivo, conteudo;
+    linha.texto(QStringLiteral("arquivo"), arquivo);
+    if (!arquivo.isEmpty() && !ArgumentosLinha::lerArquivo(arquivo, conteudo, erro))
+        return false;
+    mensagens = ArgumentosLinha::linhasUteis(conteudo) + linha.avulsos();
     if (mensagens.isEmpty())
         *erro = QStringLiteral("no messages to send\n%1").arg(uso());
     return !mensagens.isEmpty();
-}
-
-bool OpcoesAplipack::interpretarOpcao(const QStringList &args, int &i, QString *erro)
-{
-    const QString &a = args.at(i);
-    int n = 0;
-    if (a == QLatin1String("--porta")) {
-        const bool ok = ArgumentosLinha::inteiro(args, i, 0, 65535, n, erro);
-        porta = quint16(n);
-        return ok;
-    }
-    if (a == QLatin1String("--intervalo"))
-        return ArgumentosLinha::inteiro(args, i, 0, INT_MAX, intervaloMs, erro);
-    if (a == QLatin1String("--atraso"))
-        return ArgumentosLinha::inteiro(args, i, 0, INT_MAX, atrasoMs, erro);
-    if (a == QLatin1String("--espera"))
-        return ArgumentosLinha::inteiro(args, i, 0, INT_MAX, esperaMs, erro);
-    if (a == QLatin1String("--arquivo"))
-        return ArgumentosLinha::valor(args, i, FArquivo, erro);
-    if (a == QLatin1String("--manter") || a == QLatin1String("--help")) {
-        (a == QLatin1String("--help") ? ajuda : manter) = true;
-        return true;
-    }
-    *erro = QStringLiteral("unknown option '%1'\n%2").arg(a, uso());
-    return false;
 }

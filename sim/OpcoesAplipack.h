@@ -14,9 +14,4 @@ struct OpcoesAplipack {
 
     bool interpretar(const QStringList &args, QString *erro);
     static QString uso();
-
-private:
-    bool interpretarOpcao(const QStringList &args, int &i, QString *erro);
-
-    QString FArquivo;
 };

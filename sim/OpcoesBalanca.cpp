@@ -16,53 +16,42 @@ QString OpcoesBalanca::uso()
         "Template: text with {peso}, {peso:W.D}, {peso:0W.D}, {peso:W,D}, {peso:W_D} (implied decimals),\n"
         "{estavel} or {estavel:STABLE|MOVING}, {{ }}, and control characters as \\xNN, \\r, \\n, \\t, \\\\\n"
         "or <STX>, <CR>, <LF>... Default (posicional): '%1';\n--protocolo colchetes: '%2'.\n"
+        "Older spellings still accepted: --interval, --file, --help.\n"
         "Exit status: 0 done, 1 bad options, 2 device failure.\n")
         .arg(ModeloQuadroBalanca::Padrao, ModeloQuadroBalanca::Colchetes);
 }
 
 bool OpcoesBalanca::interpretar(const QStringList &args, QString *erro)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        if (!interpretarOpcao(args, i, erro))
-            return false;
-    }
+    LinhaComando linha(uso());
+    for (const char *nome : {"dispositivo", "taxa", "intervalo", "quantidade", "instavel", "quadro", "protocolo", "peso",
+                             "pesos", "arquivo"})
+        linha.comValor(QString::fromLatin1(nome));
+    linha.semValor(QStringLiteral("verboso"));
+    if (!linha.interpretar(args, erro))
+        return false;
+    ajuda = linha.ajuda();
     if (ajuda)
         return true;
+    linha.texto(QStringLiteral("dispositivo"), dispositivo);
     if (dispositivo.isEmpty()) {
         *erro = QStringLiteral("--dispositivo is required\n%1").arg(uso());
         return false;
     }
-    return montarModelo(erro) && montarRoteiro(erro);
-}
-
-bool OpcoesBalanca::interpretarOpcao(const QStringList &args, int &i, QString *erro)
-{
-    const QString &a = args.at(i);
-    if (a == QLatin1String("--dispositivo"))
-        return ArgumentosLinha::valor(args, i, dispositivo, erro);
-    if (a == QLatin1String("--taxa"))
-        return ArgumentosLinha::inteiro(args, i, 1, INT_MAX, taxa, erro);
-    if (a == QLatin1String("--intervalo"))
-        return ArgumentosLinha::inteiro(args, i, 1, INT_MAX, intervaloMs, erro);
-    if (a == QLatin1String("--quantidade"))
-        return ArgumentosLinha::inteiro(args, i, 0, INT_MAX, quantidade, erro);
-    if (a == QLatin1String("--instavel"))
-        return ArgumentosLinha::inteiro(args, i, 0, INT_MAX, FInstaveis, erro);
-    if (a == QLatin1String("--quadro"))
-        return ArgumentosLinha::valor(args, i, FQuadro, erro);
-    if (a == QLatin1String("--protocolo"))
-        return ArgumentosLinha::valor(args, i, FProtocolo, erro);
-    if (a == QLatin1String("--peso") || a == QLatin1String("--pesos") || a == QLatin1String("--arquivo")) {
-        FFontesPeso << a;
-        QString &destino = a == QLatin1String("--peso") ? FPeso : a == QLatin1String("--pesos") ? FPesos : FArquivo;
-        return ArgumentosLinha::valor(args, i, destino, erro);
-    }
-    if (a == QLatin1String("--verboso") || a == QLatin1String("--help")) {
-        (a == QLatin1String("--help") ? ajuda : verboso) = true;
-        return true;
-    }
-    *erro = QStringLiteral("unknown option '%1'\n%2").arg(a, uso());
-    return false;
+    verboso = linha.definida(QStringLiteral("verboso"));
+    linha.texto(QStringLiteral("quadro"), FQuadro);
+    linha.texto(QStringLiteral("protocolo"), FProtocolo);
+    linha.texto(QStringLiteral("peso"), FPeso);
+    linha.texto(QStringLiteral("pesos"), FPesos);
+    linha.texto(QStringLiteral("arquivo"), FArquivo);
+    for (const char *fonte : {"peso", "pesos", "arquivo"})
+        if (linha.definida(QString::fromLatin1(fonte)))
+            FFontesPeso << QStringLiteral("--") + QString::fromLatin1(fonte);
+    return linha.inteiro(QStringLiteral("taxa"), 1, INT_MAX, taxa, erro)
+        && linha.inteiro(QStringLiteral("intervalo"), 1, INT_MAX, intervaloMs, erro)
+        && linha.inteiro(QStringLiteral("quantidade"), 0, INT_MAX, quantidade, erro)
+        && linha.inteiro(QStringLiteral("instavel"), 0, INT_MAX, FInstaveis, erro)
+        && montarModelo(erro) && montarRoteiro(erro);
 }
 
 bool OpcoesBalanca::montarModelo(QString *erro)

@@ -20,7 +20,6 @@ struct OpcoesBalanca {
     static QString uso();
 
 private:
-    bool interpretarOpcao(const QStringList &args, int &i, QString *erro);
     bool montarModelo(QString *erro);
     bool montarRoteiro(QString *erro);
 

@@ -15,36 +15,31 @@ QString OpcoesImpressora::uso()
         "'rotulo N: B bytes incompleto'. Blanks between labels are dropped. Also prints 'conectado'\n"
         "and 'desconectado'. Exits once no client has been connected for --espera ms (default 5000)\n"
         "after the first label, or stays until stopped with --manter.\n"
+        "Older spellings still accepted: --port, --help.\n"
         "Exit status: 0 done, 1 bad options, 2 cannot listen or write.\n");
 }
 
 bool OpcoesImpressora::interpretar(const QStringList &args, QString *erro)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        int n = 0;
-        bool ok = true;
-        if (a == QLatin1String("--porta")) {
-            ok = ArgumentosLinha::inteiro(args, i, 0, 65535, n, erro);
-            porta = quint16(n);
-        } else if (a == QLatin1String("--pasta")) {
-            ok = ArgumentosLinha::valor(args, i, pasta, erro);
-            if (ok && pasta.isEmpty()) {
-                *erro = QStringLiteral("option --pasta needs a folder\n%1").arg(uso());
-                ok = false;
-            }
-        } else if (a == QLatin1String("--espera")) {
-            ok = ArgumentosLinha::inteiro(args, i, 0, INT_MAX, esperaMs, erro);
-        } else if (a == QLatin1String("--manter")) {
-            manter = true;
-        } else if (a == QLatin1String("--help")) {
-            ajuda = true;
-        } else {
-            *erro = QStringLiteral("unknown option '%1'\n%2").arg(a, uso());
-            ok = false;
-        }
-        if (!ok)
-            return false;
+    LinhaComando linha(uso());
+    for (const char *nome : {"porta", "pasta", "espera"})
+        linha.comValor(QString::fromLatin1(nome));
+    linha.semValor(QStringLiteral("manter"));
+    if (!linha.interpretar(args, erro))
+        return false;
+    ajuda = linha.ajuda();
+    if (ajuda)
+        return true;
+    manter = linha.definida(QStringLiteral("manter"));
+    int n = porta;
+    if (!linha.inteiro(QStringLiteral("porta"), 0, 65535, n, erro)
+        || !linha.inteiro(QStringLiteral("espera"), 0, INT_MAX, esperaMs, erro))
+        return false;
+    porta = quint16(n);
+    linha.texto(QStringLiteral("pasta"), pasta);
+    if (pasta.isEmpty()) {
+        *erro = QStringLiteral("option --pasta needs a folder\n%1").arg(uso());
+        return false;
     }
     return true;
 }

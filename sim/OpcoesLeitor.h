@@ -16,9 +16,4 @@ struct OpcoesLeitor {
 
     bool interpretar(const QStringList &args, QString *erro);
     static QString uso();
-
-private:
-    bool interpretarOpcao(const QStringList &args, int &i, QString *erro);
-
-    QString FArquivo;
 };

@@ -11,14 +11,10 @@ struct OpcoesSimulador {
     int intervaloMs = 0;
     QString arquivo;
     QStringList leituras; // the file's readings first, then the ones given on the line
-    bool ajuda = false;   // --help: print the usage and nothing else
+    bool ajuda = false;   // --ajuda: print the usage and nothing else
 
     // args as QCoreApplication::arguments(), program name first. Reads the file too, so a
     // missing file is an option error like any other.
     bool interpretar(const QStringList &args, QString *erro);
     static QString uso();
-
-private:
-    bool interpretarOpcao(const QStringList &args, int &i, QString *erro);
-    bool carregarArquivo(QStringList &lidas, QString *erro) const;
 };

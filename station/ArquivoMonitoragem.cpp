@@ -1,6 +1,7 @@
 #include "ArquivoMonitoragem.h"
 
 #include "ConfiguracaoLocal.h"
+#include "Excecao.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ void ArquivoMonitoragem::flush()
     if (!abrirDia(m_diaBuffer))
         return;
     if (m_arquivo.write(dados) != dados.size() || !m_arquivo.flush()) {
-        falhou(m_arquivo.errorString());
+        falhou(QString(), m_arquivo.errorString());
         m_arquivo.close();
         m_diaAberto = QDate();
         return;
@@ -101,7 +102,7 @@ bool ArquivoMonitoragem::abrirDia(const QDate &dia)
         return false;
     }
     if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        falhou(m_arquivo.errorString());
+        falhou(QString(), m_arquivo.errorString());
         return false;
     }
     m_diaAberto = dia;
@@ -126,13 +127,16 @@ void ArquivoMonitoragem::removerAntigos(const QDate &hoje)
     }
 }
 
-void ArquivoMonitoragem::falhou(const QString &motivo)
+void ArquivoMonitoragem::falhou(const QString &motivo, const QString &textoSistema)
 {
     if (m_falhaAvisada)
         return;
     m_falhaAvisada = true;
-    const QString texto = QStringLiteral("Falha ao gravar o log de monitoragem em ") + m_arquivo.fileName()
-        + QStringLiteral(": ") + motivo;
+    QString texto = QStringLiteral("Falha ao gravar o log de monitoragem em ") + m_arquivo.fileName();
+    if (!motivo.isEmpty())
+        texto += QStringLiteral(": ") + motivo;
+    if (!textoSistema.isEmpty())
+        texto = ComTextoDoSistema(texto, textoSistema);
     qWarning("%s", qPrintable(texto));
     if (m_aviso)
         m_aviso(texto);

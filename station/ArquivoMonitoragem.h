@@ -41,7 +41,7 @@ public:
 private:
     bool abrirDia(const QDate &dia);
     void removerAntigos(const QDate &hoje);
-    void falhou(const QString &motivo);
+    void falhou(const QString &motivo, const QString &textoSistema = QString());
 
     Configuracao m_configuracao;
     QString m_prefixo;

@@ -23,19 +23,15 @@ ModeloMainTable::ModeloMainTable(const TQuery &mainTable, QObject *parent)
 
 void ModeloMainTable::reabrir(const QDate &dataCriacao, double idLinhaProducao)
 {
+    // Read before forgetting: a refresh that fails (the server away) leaves the rows shown.
+    bool fim = false;
+    QVector<QStringList> pagina = lerPagina(dataCriacao, idLinhaProducao, 0, fim);
     beginResetModel();
     m_data = dataCriacao;
     m_linha = idLinhaProducao;
     m_aberta = true;
-    m_linhas.clear();
-    m_fim = false;
-    try {
-        m_linhas = lerPagina(0);
-    } catch (...) {
-        m_fim = true;
-        endResetModel();
-        throw;
-    }
+    m_linhas = std::move(pagina);
+    m_fim = fim;
     endResetModel();
 }
 
@@ -48,12 +44,12 @@ void ModeloMainTable::fechar()
     endResetModel();
 }
 
-QVector<QStringList> ModeloMainTable::lerPagina(int inicio)
+QVector<QStringList> ModeloMainTable::lerPagina(const QDate &dataCriacao, double idLinhaProducao, int inicio, bool &fim)
 {
     TQuery consulta;
     consulta.SQL = m_sql;
-    consulta.ParamByName(QStringLiteral("data_criacao")).AsDate(m_data);
-    consulta.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(m_linha);
+    consulta.ParamByName(QStringLiteral("data_criacao")).AsDate(dataCriacao);
+    consulta.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaProducao);
     consulta.ParamByName(QStringLiteral("pagina_limite")).AsInteger(kTamanhoPagina);
     consulta.ParamByName(QStringLiteral("pagina_inicio")).AsInteger(inicio);
     consulta.Open();
@@ -70,7 +66,7 @@ QVector<QStringList> ModeloMainTable::lerPagina(int inicio)
         }
         pagina << linha;
     }
-    m_fim = pagina.size() < kTamanhoPagina;
+    fim = pagina.size() < kTamanhoPagina;
     return pagina;
 }
 
@@ -111,9 +107,10 @@ void ModeloMainTable::fetchMore(const QModelIndex &parent)
         return;
     QVector<QStringList> pagina;
     try {
-        pagina = lerPagina(m_linhas.size());
-    } catch (...) {
+        pagina = lerPagina(m_data, m_linha, m_linhas.size(), m_fim);
+    } catch (const std::exception &erro) {
         m_fim = true; // a failing page stops the scrolling; the next refresh starts over
+        qWarning("Página seguinte da grade não lida: %s", erro.what());
         return;
     }
     if (pagina.isEmpty())

@@ -15,7 +15,8 @@ public:
 
     ModeloMainTable(const TQuery &mainTable, QObject *parent = nullptr);
 
-    // Forgets the rows and reads the first page for the date and line (0 = all lines).
+    // Reads the first page for the date and line (0 = all lines) in place of the rows shown;
+    // raises, with the rows left as they were, when it cannot be read.
     void reabrir(const QDate &dataCriacao, double idLinhaProducao);
     void fechar();
 
@@ -35,7 +36,7 @@ private:
         QString campo;
         bool peso;
     };
-    QVector<QStringList> lerPagina(int inicio);
+    QVector<QStringList> lerPagina(const QDate &dataCriacao, double idLinhaProducao, int inicio, bool &fim);
 
     QStringList m_sql;
     QVector<Coluna> m_colunas;

@@ -11,6 +11,8 @@
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
 #include "MemoMonitoragem.h"
+#include "Excecao.h"
+#include "Idiomas.h"
 #include "ModeloMainTable.h"
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
@@ -116,6 +118,9 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     : QDialog(parent), m_intervaloReinicio(kIntervaloReinicio)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+    // Before the controls: the calendar's names and the numbers follow the operator's
+    // language (Portuguese unless another was chosen), whatever the host's default.
+    setLocale(Idiomas::localeAtivo());
     setWindowTitle(tr("Produção Automática"));
     resize(1100, 680);
     CriarConsultas();
@@ -238,8 +243,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     m_atualizacaoGrade = new QTimer(this);
     m_atualizacaoGrade->setSingleShot(true);
     m_atualizacaoGrade->setInterval(kAtualizacaoGradeMs);
-    connect(m_atualizacaoGrade, &QTimer::timeout, this,
-            [this] { ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); }); });
+    connect(m_atualizacaoGrade, &QTimer::timeout, this, &TF_ProducaoAutomatizada::AtualizarGradeAutomatica);
 
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
@@ -311,7 +315,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     // Back at the top after looking further down: the refreshes skipped meanwhile happen now.
     connect(cxGrid1DBTableView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
         if (valor == 0 && m_gradeAtrasada)
-            ManipuladorExcecoes::executarProtegido([this] { AtualizarGradeSeNoTopo(); });
+            AtualizarGradeAutomatica();
     });
     cxGrid1DBTableView1->setItemDelegate(new DelegadoCoresGrade(
         m_modeloGrade,
@@ -712,6 +716,17 @@ void TF_ProducaoAutomatizada::AtualizarGradeSeNoTopo()
         return;
     }
     btnatualizarClick();
+}
+
+// Nobody asked for this refresh: a failure (the server away) is logged instead of stopping
+// the operator with a dialog, and the grid keeps the rows it shows.
+void TF_ProducaoAutomatizada::AtualizarGradeAutomatica()
+{
+    try {
+        AtualizarGradeSeNoTopo();
+    } catch (const std::exception &erro) {
+        Monitoragem(QStringLiteral("Grade não atualizada: ") + MensagemDaExcecao(erro));
+    }
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()

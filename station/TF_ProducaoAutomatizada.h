@@ -81,6 +81,7 @@ public:
     // costs a few refreshes a second, not one per box on the way to the box's reply.
     void AgendarAtualizacaoGrade();
     void AtualizarGradeSeNoTopo();
+    void AtualizarGradeAutomatica();
 
     // Receive events of the links: each stores its text in its slot.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);

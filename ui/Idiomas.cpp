@@ -17,6 +17,7 @@ struct Instalados {
     std::unique_ptr<QTranslator> qt;
     // The host's locale before the module changed it, given back on restaurar().
     std::optional<QLocale> localeAnterior;
+    int idioma = 1; // the one last applied
 };
 
 // Touched only on the window thread (DBSync, LibExit).
@@ -87,16 +88,24 @@ void aplicar(int indice)
     Instalados &i = instalados();
     if (!i.localeAnterior)
         i.localeAnterior = QLocale();
-    QLocale::setDefault(QLocale(idioma.lingua, idioma.territorio));
+    i.idioma = indice;
+    QLocale::setDefault(localeAtivo());
     i.qt = carregar(QString::fromLatin1(idioma.qt), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (*idioma.sufixo)
         i.modulo = carregar(QStringLiteral("orvex_") + QLatin1String(idioma.sufixo), pastaTraducoes());
+}
+
+QLocale localeAtivo()
+{
+    const Idioma idioma = idiomaDe(instalados().idioma);
+    return QLocale(idioma.lingua, idioma.territorio);
 }
 
 void restaurar()
 {
     remover();
     Instalados &i = instalados();
+    i.idioma = 1;
     if (i.localeAnterior)
         QLocale::setDefault(*i.localeAnterior);
     i.localeAnterior.reset();

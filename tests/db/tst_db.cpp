@@ -21,6 +21,12 @@ private:
     std::unique_ptr<TDatabase> m_db;
     PGconn *m_sessao = nullptr;
 
+    // The server ends the session's backend, as a restart or an administrator would.
+    void cortarSessao(int pid)
+    {
+        m_banco->admin(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    }
+
     QString executarTexto(const QString &sql)
     {
         TQuery q;
@@ -232,6 +238,75 @@ private slots:
         QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
         PQclear(PQexec(m_sessao, "DEALLOCATE ALL"));
         QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
+    }
+
+    // A session cut by the server (restart, administrator, network) comes back through the
+    // same handle, with the log-in settings applied again and its statements prepared again.
+    // The statement that found it cut fails in Portuguese with the server's code and is not
+    // sent again; the host keeps using its handle.
+    void sessaoCortadaRestabelecida()
+    {
+        m_db->AposRestabelecer = [](TDatabase &) {
+            TQuery q;
+            q.SQL << "select orvex.pkg_orvex_set_empresa(7) from dual";
+            q.Open();
+        };
+        QCOMPARE(executarTexto("select 'preparado antes'"), QString("preparado antes"));
+        const int antes = PQbackendPID(m_sessao);
+        cortarSessao(antes);
+        try {
+            executarTexto("select 'que encontra a sessão cortada'");
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QVERIFY2(e.mensagem().startsWith("A conexão com o banco de dados caiu e foi restabelecida; a operação em "
+                                             "andamento foi interrompida (o sistema informou: ")
+                         && e.mensagem().contains("server closed the connection unexpectedly"),
+                     qPrintable(e.mensagem()));
+            // The server's farewell went unread on the idle session: the client library's
+            // verdict, a connection failure, is what is known.
+            QCOMPARE(e.sqlState(), QString("08006"));
+        }
+        QCOMPARE(m_db->Handle(), static_cast<void *>(m_sessao));
+        QVERIFY(PQbackendPID(m_sessao) != antes);
+        QCOMPARE(BancoTeste::valor(m_sessao, "select 'o hospedeiro segue'"), QString("o hospedeiro segue"));
+        QCOMPARE(RetornaEmpresa(), 7);
+        QCOMPARE(executarTexto("select 'preparado antes'"), QString("preparado antes"));
+        QCOMPARE(executarTexto("select 'acentuação'"), QString("acentuação"));
+        m_db->AposRestabelecer = nullptr;
+        BancoTeste::valor(m_sessao, "select orvex.pkg_orvex_set_empresa(null)");
+    }
+
+    // Cut inside a unit of work: nothing of it is stored, nothing after the cut runs outside
+    // it in automatic commit, and the session comes back at the next statement after it.
+    void sessaoCortadaNaTransacao()
+    {
+        int ajustes = 0;
+        m_db->AposRestabelecer = [&ajustes](TDatabase &) { ++ajustes; };
+        const auto inserir = [](int codigo) {
+            TQuery q;
+            q.SQL << "insert into orvex_fis.empresa (codigo_empresa) values (:c)";
+            q.ParamByName("c").AsInteger(codigo);
+            q.ExecSQL();
+        };
+        {
+            TDatabase::Transacao transacao(*m_db);
+            inserir(96);
+            cortarSessao(PQbackendPID(m_sessao));
+            try {
+                inserir(95);
+                QFAIL("no error");
+            } catch (const ErroBancoDados &e) {
+                QVERIFY2(e.mensagem().startsWith("Sem conexão com o banco de dados; a conexão será tentada de novo"),
+                         qPrintable(e.mensagem()));
+                QVERIFY(!e.sqlState().isEmpty());
+            }
+            QVERIFY_THROWS_EXCEPTION(ErroBancoDados, inserir(94));
+            QCOMPARE(ajustes, 0);
+        }
+        QCOMPARE(executarTexto("select count(*) from orvex_fis.empresa where codigo_empresa in (94, 95, 96)"), QString("0"));
+        QCOMPARE(ajustes, 1);
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+        m_db->AposRestabelecer = nullptr;
     }
 
     void comandosDeVariasThreadsNaoSeSobrepoem()

@@ -1,6 +1,8 @@
 // orvex-host refuses bad set-ups with one line naming the cause, never a crash.
 #include "BancoTeste.h"
+#include "HostOptions.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -21,12 +23,17 @@ private:
         QString saida;
     };
 
-    static Saida executar(const QString &programa, const QStringList &args)
+    // semTela: no display of any kind, as on a server or in CI.
+    static Saida executar(const QString &programa, const QStringList &args, bool semTela = false)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+        if (semTela) {
+            for (const char *variavel : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(variavel);
+        }
         p.setProcessEnvironment(env);
         p.start(programa, args);
         if (!p.waitForFinished(60000)) {
@@ -57,7 +64,8 @@ private slots:
         QTest::newRow("texto de conexão malformado") << QStringList{"--conninfo", "host="} << "cannot connect";
         QTest::newRow("banco sem o esquema do ERP")
             << QStringList{"--conninfo", "user=estacao dbname=postgres"} << "has no ERP schema";
-        QTest::newRow("opção desconhecida") << QStringList{"--nada"} << "unknown option";
+        QTest::newRow("opção desconhecida") << QStringList{"--nada"} << "Unknown option 'nada'";
+        QTest::newRow("linha não numérica") << QStringList{"--linha", "dez"} << "--linha takes a whole number";
         QTest::newRow("idioma não numérico") << QStringList{"--language", "pt"} << "whole number";
     }
 
@@ -181,12 +189,80 @@ private slots:
         QVERIFY(rotulo.readAll().contains("^XA"));
     }
 
+    // A line the user may not run is refused at once, with one line and status 1, and the
+    // window does not stay open waiting for someone to close it.
     void linhaInexistente()
     {
-        const Saida s = executar(ORVEX_HOST_PATH, {"--conninfo", m_banco->conninfo(), "--linha", "999", "--iniciar",
-                                                   "--quit-after", "1500"});
+        QElapsedTimer relogio;
+        relogio.start();
+        const Saida s = executar(ORVEX_HOST_PATH, {"--conexao", m_banco->conninfo(), "--linha", "999", "--iniciar"});
         QCOMPARE(s.status, 1);
-        QVERIFY2(s.erro.contains("orvex-host: line 999 is not among the lines this user may run"), qPrintable(s.erro));
+        QVERIFY2(relogio.elapsed() < 30000, "the refused station stayed open");
+        const QStringList linhas = s.erro.split('\n').filter(QRegularExpression("^orvex-host: "));
+        QVERIFY2(linhas == QStringList{"orvex-host: line 999 is not among the lines this user may run"}, qPrintable(s.erro));
+        QVERIFY(!s.saida.contains("Inicio Processo"));
+    }
+
+    // The usage needs no display: both GUI programs answer it before creating their
+    // application object, in every spelling.
+    void ajudaSemTela_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QString>("grafia");
+        QTest::addColumn<QString>("uso");
+        for (const char *grafia : {"--ajuda", "--help", "-h"}) {
+            QTest::addRow("host %s", grafia) << ORVEX_HOST_PATH << grafia << "usage: orvex-host";
+            QTest::addRow("etiquetas %s", grafia) << ORVEX_ETIQUETAS_PATH << grafia << "usage: orvex-etiquetas";
+        }
+    }
+
+    void ajudaSemTela()
+    {
+        QFETCH(QString, programa);
+        QFETCH(QString, grafia);
+        QFETCH(QString, uso);
+        const Saida s = executar(programa, {grafia}, true);
+        QCOMPARE(s.tipo, QProcess::NormalExit);
+        QVERIFY2(s.status == 0, qPrintable(s.erro));
+        QVERIFY2(s.saida.startsWith(uso), qPrintable(s.saida));
+    }
+
+    void etiquetasRecusaOpcoes()
+    {
+        const Saida s = executar(ORVEX_ETIQUETAS_PATH, {"--nada", "x.json"}, true);
+        QCOMPARE(s.status, 1);
+        QVERIFY2(s.erro.startsWith("orvex-etiquetas: Unknown option 'nada'"), qPrintable(s.erro));
+    }
+
+    // One vocabulary for every program: the older spellings scripts and people still type
+    // mean the same as the current ones.
+    void grafiasAntigas_data()
+    {
+        QTest::addColumn<QStringList>("antigas");
+        QTest::addColumn<QStringList>("atuais");
+        QTest::newRow("sessão") << QStringList{"--conninfo", "dbname=x", "--language", "3", "--company", "7", "--driver", "A=1"}
+                                << QStringList{"--conexao", "dbname=x", "--idioma", "3", "--empresa", "7", "--parametro", "A=1"};
+        QTest::newRow("janela") << QStringList{"--non-modal", "--screenshot", "t.png", "--quit-after", "900", "--log-stdout"}
+                                << QStringList{"--nao-modal", "--imagem", "t.png", "--fechar-apos", "900", "--monitoragem"};
+    }
+
+    void grafiasAntigas()
+    {
+        QFETCH(QStringList, antigas);
+        QFETCH(QStringList, atuais);
+        auto descrever = [](const QStringList &args) {
+            HostOptions o;
+            QString erro;
+            if (!o.parse(QStringList{"orvex-host"} + args, &erro))
+                return QStringLiteral("erro: ") + erro;
+            return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                .arg(o.conninfo).arg(o.language).arg(o.company).arg(o.driverSettings.join(','))
+                .arg(o.nonModal).arg(o.screenshot).arg(o.quitAfterMs).arg(o.logStdout);
+        };
+        const QString entendido = descrever(atuais);
+        QVERIFY2(!entendido.startsWith("erro"), qPrintable(entendido));
+        QCOMPARE(descrever(antigas), entendido);
+        QVERIFY(descrever(QStringList{}) != entendido);
     }
 };
 

@@ -133,10 +133,10 @@ private slots:
         QTest::newRow("porta grande demais") << QStringList{"--porta", "65536"} << "--porta takes";
         QTest::newRow("porta não numérica") << QStringList{"--porta", "x"} << "--porta takes";
         QTest::newRow("espera negativa") << QStringList{"--espera", "-1"} << "--espera takes";
-        QTest::newRow("pasta sem valor") << QStringList{"--pasta"} << "--pasta needs a value";
+        QTest::newRow("pasta sem valor") << QStringList{"--pasta"} << "Missing value after '--pasta'";
         QTest::newRow("pasta vazia") << QStringList{"--pasta", ""} << "--pasta needs a folder";
-        QTest::newRow("mensagem avulsa") << QStringList{"^XA^XZ"} << "unknown option '^XA^XZ'";
-        QTest::newRow("opção desconhecida") << QStringList{"--port", "1"} << "unknown option '--port'";
+        QTest::newRow("mensagem avulsa") << QStringList{"^XA^XZ"} << "unexpected argument '^XA^XZ'";
+        QTest::newRow("opção desconhecida") << QStringList{"--nada", "1"} << "Unknown option 'nada'";
     }
 
     void opcoesRecusadas()

@@ -366,13 +366,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("sem porta") << QStringList{"A"} << "--port is required";
-        QTest::newRow("porta nao numerica") << QStringList{"--port", "x", "A"} << "--port takes";
-        QTest::newRow("porta zero") << QStringList{"--port", "0", "A"} << "--port takes";
-        QTest::newRow("porta grande demais") << QStringList{"--port", "65536", "A"} << "--port takes";
-        QTest::newRow("prazo negativo") << QStringList{"--port", "1", "--reply-timeout", "-1", "A"} << "--reply-timeout takes";
-        QTest::newRow("intervalo sem valor") << QStringList{"--port", "1", "A", "--interval"} << "--interval needs a value";
-        QTest::newRow("opcao desconhecida") << QStringList{"--port", "1", "--verbose", "A"} << "unknown option '--verbose'";
+        QTest::newRow("sem porta") << QStringList{"A"} << "--porta is required";
+        QTest::newRow("porta nao numerica") << QStringList{"--port", "x", "A"} << "--porta takes";
+        QTest::newRow("porta zero") << QStringList{"--port", "0", "A"} << "--porta takes";
+        QTest::newRow("porta grande demais") << QStringList{"--port", "65536", "A"} << "--porta takes";
+        QTest::newRow("prazo negativo") << QStringList{"--port", "1", "--reply-timeout", "-1", "A"} << "--prazo-resposta takes";
+        QTest::newRow("intervalo sem valor") << QStringList{"--port", "1", "A", "--interval"} << "Missing value after '--interval'";
+        QTest::newRow("opcao desconhecida") << QStringList{"--port", "1", "--verbose", "A"} << "Unknown option 'verbose'";
         QTest::newRow("nada a enviar") << QStringList{"--port", "1"} << "no readings";
         QTest::newRow("arquivo inexistente") << QStringList{"--port", "1", "--file", "/nao/existe"} << "cannot read /nao/existe";
     }

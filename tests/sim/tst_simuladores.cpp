@@ -5,7 +5,9 @@
 #include "ModeloQuadroBalanca.h"
 #include "OpcoesAplipack.h"
 #include "OpcoesBalanca.h"
+#include "OpcoesImpressora.h"
 #include "OpcoesLeitor.h"
+#include "OpcoesSimulador.h"
 #include "RoteiroPesos.h"
 #include "ServidorAplipack.h"
 #include "TBalanca.h"
@@ -47,6 +49,48 @@ QString gravar(const QTemporaryDir &dir, const QByteArray &conteudo)
 
 // A pseudo-terminal pair: the simulator writes on one end, the test reads the other as the
 // station would read its serial port.
+// What a simulator understood of its command line, as one text, so the same line spelled
+// the old and the new way can be compared whatever the program.
+QString entender(const QString &programa, const QStringList &args, bool *ajuda = nullptr)
+{
+    QString erro, texto;
+    bool ok = false, pediuAjuda = false;
+    const QStringList linha = QStringList{"prog"} + args;
+    if (programa == QLatin1String("torfresma")) {
+        OpcoesSimulador o;
+        ok = o.interpretar(linha, &erro);
+        pediuAjuda = o.ajuda;
+        texto = QStringLiteral("%1:%2 %3/%4/%5 %6").arg(o.host).arg(o.porta).arg(o.prazoConexaoMs).arg(o.prazoRespostaMs)
+                    .arg(o.intervaloMs).arg(o.leituras.join(','));
+    } else if (programa == QLatin1String("aplipack")) {
+        OpcoesAplipack o;
+        ok = o.interpretar(linha, &erro);
+        pediuAjuda = o.ajuda;
+        texto = QStringLiteral("%1 %2/%3/%4 %5 %6").arg(o.porta).arg(o.atrasoMs).arg(o.intervaloMs).arg(o.esperaMs)
+                    .arg(o.manter).arg(o.mensagens.join(','));
+    } else if (programa == QLatin1String("impressora")) {
+        OpcoesImpressora o;
+        ok = o.interpretar(linha, &erro);
+        pediuAjuda = o.ajuda;
+        texto = QStringLiteral("%1 %2 %3 %4").arg(o.porta).arg(o.pasta).arg(o.esperaMs).arg(o.manter);
+    } else if (programa == QLatin1String("leitor")) {
+        OpcoesLeitor o;
+        ok = o.interpretar(linha, &erro);
+        pediuAjuda = o.ajuda;
+        texto = QStringLiteral("%1 %2/%3/%4 %5").arg(o.dispositivo).arg(o.taxa).arg(o.atrasoMs).arg(o.intervaloMs)
+                    .arg(o.textos.join(','));
+    } else {
+        OpcoesBalanca o;
+        ok = o.interpretar(linha, &erro);
+        pediuAjuda = o.ajuda;
+        texto = pediuAjuda ? QString() : QStringLiteral("%1 %2/%3/%4 %5").arg(o.dispositivo).arg(o.taxa).arg(o.intervaloMs)
+                    .arg(o.quantidade).arg(descrever(o.roteiro, 2));
+    }
+    if (ajuda)
+        *ajuda = pediuAjuda;
+    return ok ? texto : QStringLiteral("erro: ") + erro;
+}
+
 class ParPty {
 public:
     ParPty()
@@ -132,6 +176,8 @@ Q_DECLARE_METATYPE(ConfiguracaoParser)
 
 class TstSimuladores : public QObject {
     Q_OBJECT
+    QTemporaryDir m_pastaGrafias; // the file the spelling cases read
+
 private slots:
     void quadro_data()
     {
@@ -362,8 +408,8 @@ private slots:
         QTest::newRow("peso ruim") << QStringList{"--dispositivo", "x", "--pesos", "1,x"} << "--pesos: 'x' is not a weight";
         QTest::newRow("arquivo inexistente") << QStringList{"--dispositivo", "x", "--arquivo", "/nao/existe"}
                                              << "--arquivo: cannot read /nao/existe";
-        QTest::newRow("argumento solto") << QStringList{"--dispositivo", "x", "12.5"} << "unknown option '12.5'";
-        QTest::newRow("valor faltando") << QStringList{"--dispositivo", "x", "--peso"} << "--peso needs a value";
+        QTest::newRow("argumento solto") << QStringList{"--dispositivo", "x", "12.5"} << "unexpected argument '12.5'";
+        QTest::newRow("valor faltando") << QStringList{"--dispositivo", "x", "--peso"} << "Missing value after '--peso'";
     }
 
     void opcoesBalancaRecusadas()
@@ -416,7 +462,7 @@ private slots:
         QTest::newRow("nada a enviar") << QStringList{"--dispositivo", "x"} << "no texts to send";
         QTest::newRow("fim ruim") << QStringList{"--dispositivo", "x", "--fim", "\\xG0", "A"} << "--fim: bad escape";
         QTest::newRow("atraso negativo") << QStringList{"--dispositivo", "x", "--atraso", "-1", "A"} << "--atraso takes";
-        QTest::newRow("opcao desconhecida") << QStringList{"--dispositivo", "x", "--verboso", "A"} << "unknown option '--verboso'";
+        QTest::newRow("opcao desconhecida") << QStringList{"--dispositivo", "x", "--verboso", "A"} << "Unknown option 'verboso'";
         QTest::newRow("arquivo inexistente") << QStringList{"--dispositivo", "x", "--arquivo", "/nao/existe"} << "cannot read /nao/existe";
     }
 
@@ -471,8 +517,8 @@ private slots:
         QTest::newRow("nada a enviar") << QStringList{"--porta", "1"} << "no messages to send";
         QTest::newRow("porta grande demais") << QStringList{"--porta", "65536", "M"} << "--porta takes";
         QTest::newRow("porta negativa") << QStringList{"--porta", "-1", "M"} << "--porta takes";
-        QTest::newRow("espera sem valor") << QStringList{"M", "--espera"} << "--espera needs a value";
-        QTest::newRow("opcao desconhecida") << QStringList{"--port", "1", "M"} << "unknown option '--port'";
+        QTest::newRow("espera sem valor") << QStringList{"M", "--espera"} << "Missing value after '--espera'";
+        QTest::newRow("opcao desconhecida") << QStringList{"--nada", "1", "M"} << "Unknown option 'nada'";
     }
 
     void opcoesAplipackRecusadas()
@@ -483,6 +529,59 @@ private slots:
         QString erro;
         QVERIFY(!o.interpretar(QStringList{"prog"} + args, &erro));
         QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    }
+
+    // Every simulator speaks one vocabulary; the older spellings scripts still use mean the
+    // same options.
+    void grafiasAntigas_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QStringList>("antigas");
+        QTest::addColumn<QStringList>("atuais");
+        const QString arquivo = gravar(m_pastaGrafias, "1.5\n");
+        QTest::newRow("torfresma")
+            << "torfresma"
+            << QStringList{"--host", "10.0.0.5", "--port", "7", "--connect-timeout", "1", "--reply-timeout", "2", "--interval", "3",
+                           "--file", arquivo, "A"}
+            << QStringList{"--endereco", "10.0.0.5", "--porta", "7", "--prazo-conexao", "1", "--prazo-resposta", "2",
+                           "--intervalo", "3", "--arquivo", arquivo, "A"};
+        QTest::newRow("aplipack") << "aplipack" << QStringList{"--port", "7", "--interval", "3", "--file", arquivo}
+                                  << QStringList{"--porta", "7", "--intervalo", "3", "--arquivo", arquivo};
+        QTest::newRow("impressora") << "impressora" << QStringList{"--port", "7"} << QStringList{"--porta", "7"};
+        QTest::newRow("leitor") << "leitor" << QStringList{"--dispositivo", "x", "--interval", "3", "--file", arquivo}
+                                << QStringList{"--dispositivo", "x", "--intervalo", "3", "--arquivo", arquivo};
+        QTest::newRow("balanca") << "balanca" << QStringList{"--dispositivo", "x", "--interval", "3", "--file", arquivo}
+                                 << QStringList{"--dispositivo", "x", "--intervalo", "3", "--arquivo", arquivo};
+    }
+
+    void grafiasAntigas()
+    {
+        QFETCH(QString, programa);
+        QFETCH(QStringList, antigas);
+        QFETCH(QStringList, atuais);
+        const QString entendido = entender(programa, atuais);
+        QVERIFY2(!entendido.startsWith("erro"), qPrintable(entendido));
+        QCOMPARE(entender(programa, antigas), entendido);
+    }
+
+    // --ajuda, --help and -h print the usage in every simulator, whatever else is missing.
+    void ajuda_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QString>("grafia");
+        for (const char *programa : {"torfresma", "aplipack", "impressora", "leitor", "balanca"})
+            for (const char *grafia : {"--ajuda", "--help", "-h"})
+                QTest::addRow("%s %s", programa, grafia) << programa << grafia;
+    }
+
+    void ajuda()
+    {
+        QFETCH(QString, programa);
+        QFETCH(QString, grafia);
+        bool pediu = false;
+        const QString entendido = entender(programa, {grafia}, &pediu);
+        QVERIFY2(!entendido.startsWith("erro"), qPrintable(entendido));
+        QVERIFY(pediu);
     }
 
     void balancaNaSerial_data()

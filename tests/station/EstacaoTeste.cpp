@@ -70,6 +70,8 @@ EstacaoTeste::EstacaoTeste(const QString &suite)
     m_db = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
     m_db->Adopt(m_banco->novaSessao());
     ajustarSessao(QStringLiteral("datestyle"), QStringLiteral("ISO, DMY"));
+    // What the ERP's log-in gives every session, given again to one the server cut.
+    m_db->AposRestabelecer = [this](TDatabase &) { ajustarSessao(QStringLiteral("datestyle"), QStringLiteral("ISO, DMY")); };
 }
 
 EstacaoTeste::~EstacaoTeste()

@@ -400,6 +400,23 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
+    // A host whose own default locale is English, before any language was applied: the
+    // station's calendar still speaks the operator's Portuguese (Brazil).
+    void calendarioEmPortuguesSemIdiomaAplicado()
+    {
+        Idiomas::restaurar();
+        const QLocale anterior;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        {
+            TF_ProducaoAutomatizada janela;
+            auto *data = janela.findChild<QDateEdit *>("cxDateEdit1");
+            QCOMPARE(data->locale().name(), QString("pt_BR"));
+            QCOMPARE(data->calendarWidget()->locale().standaloneMonthName(3), QString("março"));
+            QCOMPARE(data->calendarWidget()->locale().dayName(1), QString("segunda-feira"));
+        }
+        QLocale::setDefault(anterior);
+    }
+
     // In English the operator reads English, but what goes to the equipment, the log table and
     // the monitor log stays as the line and support know it.
     void dadosNaoSeTraduzem()

@@ -4,6 +4,7 @@
 #include "MensagensErro.h"
 #include "TextosRecebidos.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -189,6 +190,37 @@ private slots:
         arquivo.acrescentar("linha", QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
         arquivo.flush();
         QCOMPARE(QFile::exists(velho), fica);
+    }
+
+    // The failure told to the operator is a Portuguese sentence; the system's own words, when
+    // there are any, follow it as such.
+    void monitoragemFalhaEmPortugues_data()
+    {
+        QTest::addColumn<bool>("arquivoEhPasta"); // else the folder cannot be made
+        QTest::addColumn<QString>("depoisDoCaminho");
+        QTest::newRow("pasta impossível") << false << ": não foi possível criar a pasta";
+        QTest::newRow("arquivo do dia é uma pasta") << true << " (o sistema informou: ";
+    }
+
+    void monitoragemFalhaEmPortugues()
+    {
+        QFETCH(bool, arquivoEhPasta);
+        QFETCH(QString, depoisDoCaminho);
+        QTemporaryDir raiz;
+        const QString pasta = raiz.filePath("logs");
+        QStringList avisos;
+        ArquivoMonitoragem arquivo({pasta, 30}, "EST01", [&](const QString &t) { avisos << t; });
+        const QDateTime agora(QDate(2026, 3, 10), QTime(8, 0));
+        if (arquivoEhPasta)
+            QVERIFY(QDir().mkpath(arquivo.caminhoDoDia(agora.date())));
+        else
+            criarVazio(pasta);
+        arquivo.acrescentar("perdida", agora);
+        arquivo.flush();
+        QCOMPARE(avisos.size(), 1);
+        const QString inicio = "Falha ao gravar o log de monitoragem em " + arquivo.caminhoDoDia(agora.date()) + depoisDoCaminho;
+        QVERIFY2(avisos.first().startsWith(inicio), qPrintable(avisos.first()));
+        QCOMPARE(avisos.first().endsWith(')'), arquivoEhPasta);
     }
 
     // A folder that cannot be made: told once however often it fails, nothing raised, the lines

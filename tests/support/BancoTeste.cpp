@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -81,6 +82,12 @@ void BancoTeste::admin(const QString &sql)
 QString BancoTeste::valor(PGconn *sessao, const QString &sql)
 {
     PGresult *r = PQexec(sessao, sql.toUtf8().constData());
+    if (PQstatus(sessao) == CONNECTION_BAD) {
+        PQclear(r);
+        PQreset(sessao);
+        PQsetClientEncoding(sessao, "UTF8");
+        r = PQexec(sessao, sql.toUtf8().constData());
+    }
     const ExecStatusType s = PQresultStatus(r);
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
         const std::string erro = PQresultErrorMessage(r);
@@ -92,4 +99,19 @@ QString BancoTeste::valor(PGconn *sessao, const QString &sql)
         v = QString::fromUtf8(PQgetvalue(r, 0, 0));
     PQclear(r);
     return v;
+}
+
+void BancoTeste::pausarServidor(QProcess &processo, int segundos)
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    // The cluster the suite's PG* environment points at.
+    ambiente.insert(QStringLiteral("ORVEX_PGPORT"), ambiente.value(QStringLiteral("PGPORT")));
+    processo.setProcessEnvironment(ambiente);
+    processo.start(QStringLiteral("bash"), {QStringLiteral(ORVEX_SCRIPTS_DIR "/db.sh"), QStringLiteral("pausa"),
+                                            QString::number(segundos)});
+}
+
+bool BancoTeste::servidorAceita()
+{
+    return PQping("dbname=postgres user=postgres connect_timeout=2") == PQPING_OK;
 }
