@@ -25,13 +25,13 @@ const TAGS_DADOS = 32;
 // event comes: the connections are cut only after its reply has left.
 const GRACA_MS = 100;
 
-const USO = `usage: orvex-sim-asuan [--port N] [--host ADDR] [--file PATH] [READING]...
+const USO = `usage: orvex-sim-asuan [--porta N] [--endereco ADDR] [--arquivo PATH] [READING]...
 Plays the PLC of an Asuan line as an OPC UA server (opc.tcp, security None, anonymous).
 Each reading (the file's lines first, blank and '#' lines skipped, then the ones given on the
-line; --file - reads standard input) goes into the data tags when the station sets DSR = 1.
-  --port, --porta N          TCP port (default 48010)
-  --host ADDR                address to listen on and to name in the endpoint (default 127.0.0.1)
-  --file, --arquivo PATH     readings, one per line (at most 32 characters each)
+line; --arquivo - reads standard input) goes into the data tags when the station sets DSR = 1.
+  --porta, --port N          TCP port (default 48010)
+  --endereco, --host ADDR    address to listen on and to name in the endpoint (default 127.0.0.1)
+  --arquivo, --file PATH     readings, one per line (at most 32 characters each)
   --namespace URI            namespace of the tags (default urn:orvex:sim:asuan)
   --dsr-tag NAME             ready tag the station writes (default Esteira.DSR)
   --dtr-tag NAME             data-ready tag (default Esteira.DTR)
@@ -50,7 +50,7 @@ line; --file - reads standard input) goes into the data tags when the station se
   --once                     exit when the station is ready again after the last reading
                              (else stay idle)
   --pki DIR                  folder of the server's certificate (default: a cache folder)
-  --help                     this text
+  --ajuda, --help, -h        this text
 Exit status: 0 done, 1 bad options, 2 the server failed.
 `;
 
@@ -127,13 +127,13 @@ function interpretarOpcoes(args) {
     };
     for (let i = 0; i < args.length; ++i) {
         const a = args[i];
-        if (!a.startsWith("--")) {
+        if (!a.startsWith("-")) {
             avulsas.push(a);
             continue;
         }
         switch (a) {
         case "--port": case "--porta": o.porta = inteiro(a, args[++i], 1, 65535); break;
-        case "--host": o.host = texto(a, ++i); break;
+        case "--host": case "--endereco": o.host = texto(a, ++i); break;
         case "--file": case "--arquivo": o.arquivo = texto(a, ++i); break;
         case "--namespace": o.namespace = texto(a, ++i); break;
         case "--dsr-tag": o.tagDsr = texto(a, ++i); break;
@@ -150,7 +150,7 @@ function interpretarOpcoes(args) {
         case "--come-back": o.voltarMs = inteiro(a, args[++i], 0, 3600000); break;
         case "--once": o.umaVez = true; break;
         case "--pki": o.pki = texto(a, ++i); break;
-        case "--help": o.ajuda = true; break;
+        case "--help": case "--ajuda": case "-h": o.ajuda = true; break;
         default: throw new Error(`unknown option '${a}'\n${USO}`);
         }
     }

@@ -17,6 +17,9 @@
 using namespace MensagensErro;
 
 namespace {
+// How long a wait on the station may take: generous, since the suite also runs under
+// ThreadSanitizer on a loaded machine; every wait ends as soon as its condition holds.
+constexpr int kPrazoMs = 20000;
 
 // The newest log row as "mensagem|line|reading", nulls as "-".
 const QString kUltimaLinha = QStringLiteral(
@@ -150,7 +153,7 @@ private slots:
             const qsizetype dados = chamadas.indexOf("ler 32 itens");
             return dados < 0 ? QStringList() : chamadas.mid(dados + 1);
         };
-        QTRY_VERIFY(depoisDosDados().contains("escrever DSR=1"));
+        QTRY_VERIFY_WITH_TIMEOUT(depoisDosDados().contains("escrever DSR=1"), kPrazoMs);
         // The reading thread may look at the flag again before the window's thread has reset
         // it; what it then reads is the box already handled.
         QStringList escritas = depoisDosDados().filter(QRegularExpression("^escrever "));
@@ -159,15 +162,15 @@ private slots:
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1);
         QVERIFY(EstacaoTeste::linhasCom(log, ": \"GetValue myitemdata31\" : valor retornado ") >= 1);
         QVERIFY(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1 && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1);
-        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: DSR = 1") >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DSR: DSR = 1") >= 2, kPrazoMs);
         if (esperado.startsWith("Gerado"))
-            QTRY_COMPARE(e().rotulos().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(e().rotulos().size(), 1, kPrazoMs);
     }
 
     void flagZeroNaoLeDados()
     {
         QVERIFY(iniciar());
-        QTRY_VERIFY(m_plc.chamadas().count("ler DTR") >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("ler DTR") >= 2, kPrazoMs);
         QVERIFY(!m_plc.chamadas().contains("ler 32 itens"));
         QCOMPARE(e().valor(kLinhas), QString("0"));
     }
@@ -180,10 +183,10 @@ private slots:
         const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
         m_plc.caixa(caixa);
         QVERIFY(e().aguardarValor(kLinhas, "1"));
-        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
         m_plc.escrever("DTR", "1");
-        QTRY_COMPARE(EstacaoTeste::linhasCom(log, ": String Lida Atual = " + caixa), 2);
-        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: ") >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": String Lida Atual = " + caixa), 2, kPrazoMs);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: ") >= 2, kPrazoMs);
         QCOMPARE(e().valor(kLinhas), QString("1"));
     }
 
@@ -255,12 +258,12 @@ private slots:
         e().janela()->definirIntervaloReinicio(1000);
         QVERIFY(iniciar());
         QPointer<TThreadLeitura> primeira = ThreadLeituraAtual.data();
-        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("conectar plc-falso") >= 2, 5000);
-        QTRY_VERIFY(primeira.isNull() || primeira->isFinished());
-        QTRY_VERIFY(ThreadLeituraAtual && ThreadLeituraAtual.data() != primeira.data());
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("conectar plc-falso") >= 2, kPrazoMs);
+        QTRY_VERIFY_WITH_TIMEOUT(primeira.isNull() || primeira->isFinished(), kPrazoMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ThreadLeituraAtual && ThreadLeituraAtual.data() != primeira.data(), kPrazoMs);
         const QStringList chamadas = m_plc.chamadas();
         QVERIFY(chamadas.indexOf("desconectar") < chamadas.lastIndexOf("conectar plc-falso"));
-        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
         QCOMPARE(e().textoBotao(), QString("Parar"));
     }
 
@@ -287,7 +290,7 @@ private slots:
         QCOMPARE(e().valor(kUltimaLinha), erro + "|-|");
         const QString leitura = tag == "DTR" ? "ler DTR" : "ler 32 itens";
         const qsizetype lidas = m_plc.chamadas().count(leitura);
-        QTRY_VERIFY(m_plc.chamadas().count(leitura) >= lidas + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count(leitura) >= lidas + 2, kPrazoMs);
         QCOMPARE(e().valor(kLinhas), QString("1"));
         m_plc.falharLeitura(nome.constData(), nullptr);
         QVERIFY(e().aguardarValor(kLinhas, "2"));
@@ -301,12 +304,12 @@ private slots:
         QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QVERIFY(iniciar());
         m_plc.perder();
-        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: ") == 1);
-        QTRY_COMPARE(e().status(), QString("Conexão com o PLC perdida - Pare e inicie a estação"));
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: ") == 1, kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(e().status(), QString("Conexão com o PLC perdida - Pare e inicie a estação"), kPrazoMs);
         QVERIFY(e().parar());
         QVERIFY(e().iniciar(30, false));
-        QTRY_COMPARE(m_plc.chamadas().count("conectar plc-falso"), 2);
-        QTRY_COMPARE(m_plc.ler("DSR"), QString("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.chamadas().count("conectar plc-falso"), 2, kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
         QCOMPARE(e().valor(kLinhas), QString("0"));
     }
 
@@ -351,10 +354,10 @@ private slots:
                  "Gerado Lote Entrada|1003|" + caixas[0] + ";Gerado Lote Entrada|1004|" + caixas[1]);
         QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("2"));
         // Each label on a connection of its own; its bytes may come after the connection.
-        QTRY_VERIFY(e().rotulos().size() == 2 && e().rotulos().at(1).contains("|123|15.750"));
+        QTRY_VERIFY_WITH_TIMEOUT(e().rotulos().size() == 2 && e().rotulos().at(1).contains("|123|15.750"), kPrazoMs);
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + caixas[1]), 1);
         QCOMPARE(EstacaoTeste::linhasCom(log, ": DTR: Esteira.Dados = 0"), 2);
-        QTRY_VERIFY(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3, kPrazoMs);
         QVERIFY(disse("no more readings"));
         QVERIFY(e().parar());
         QVERIFY2(disse("DSR = 0\n"), saida.constData());
