@@ -92,6 +92,15 @@ const QColor kVerde = corDoErp(0x008000);
 const QColor kVermelhoEscuro = corDoErp(204);
 const QColor kCinza = corDoErp(0xA4A0A0);
 
+// The field the keyboard is on shows a thick yellow frame, as the start button does: the
+// style's own focus hint is a thin line an operator cannot find from across the line.
+QString kMolduraFoco(const char *classe)
+{
+    return QStringLiteral("%1 { border: 1px solid #7a7a7a; padding: 2px 4px; }"
+                          "%1:focus { border: 3px solid #ffd800; padding: 0px 2px; }")
+        .arg(QLatin1String(classe));
+}
+
 QFrame *painelCor(QWidget *pai, const QString &nome, int cor)
 {
     auto *painel = new QFrame(pai);
@@ -196,6 +205,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     DBLookupComboBox1 = new QComboBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(280);
+    DBLookupComboBox1->setStyleSheet(kMolduraFoco("QComboBox"));
     topo->addWidget(DBLookupComboBox1, 1, 0);
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this](int i) { ManipuladorExcecoes::executarProtegido([&] { DBLookupComboBox1Change(i); }); });
@@ -205,6 +215,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setCalendarPopup(true);
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEdit1->setStyleSheet(kMolduraFoco("QDateEdit"));
     topo->addWidget(cxDateEdit1, 1, 1);
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
 

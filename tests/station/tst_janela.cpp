@@ -148,6 +148,32 @@ private slots:
         }
     }
 
+    // The control the keyboard is on is told apart from across the line: a thick yellow frame.
+    void molduraDoFoco_data()
+    {
+        QTest::addColumn<QString>("controle");
+        for (const char *nome : {"DBLookupComboBox1", "cxDateEdit1", "btnInicio"})
+            QTest::newRow(nome) << QString(nome);
+    }
+
+    void molduraDoFoco()
+    {
+        QFETCH(QString, controle);
+        abrir();
+        e().janela()->activateWindow();
+        QWidget *alvo = e().janela()->findChild<QWidget *>(controle);
+        QVERIFY(alvo);
+        e().janela()->findChild<QWidget *>("cxGrid1DBTableView1")->setFocus();
+        QTRY_VERIFY(!alvo->hasFocus());
+        const QImage semFoco = alvo->grab().toImage();
+        alvo->setFocus();
+        QTRY_VERIFY(alvo->hasFocus());
+        const QImage comFoco = alvo->grab().toImage();
+        const QColor amarelo(0xff, 0xd8, 0x00);
+        QVERIFY(semFoco.pixelColor(1, alvo->height() / 2).toRgb() != amarelo);
+        QCOMPARE(comFoco.pixelColor(1, alvo->height() / 2).toRgb(), amarelo);
+    }
+
     void semLinhaNaoInicia()
     {
         abrir();
