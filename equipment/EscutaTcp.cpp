@@ -1,5 +1,6 @@
 #include "EscutaTcp.h"
 
+#include "PassagemEntreThreads.h"
 #include "ThreadEquipamento.h"
 
 #include <QTcpServer>
@@ -79,7 +80,7 @@ bool EscutaTcp::enviarPara(const QByteArray &dados, quint64 conexao)
         QMutexLocker trava(&m_travaEnvios);
         m_envios.append({conexao, dados});
     }
-    QMetaObject::invokeMethod(this, &EscutaTcp::escreverPendentes, Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(this, [this] { escreverPendentes(); });
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include "ThreadEquipamento.h"
 
+#include "PassagemEntreThreads.h"
+
 #include <QCoreApplication>
 #include <QMutex>
-#include <QSemaphore>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -87,16 +91,22 @@ bool executar(QObject *alvo, std::function<void()> tarefa, int prazoMs)
         tarefa();
         return true;
     }
-    // Shared with the call, which may outlive this wait.
-    auto feito = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        alvo,
-        [tarefa = std::move(tarefa), feito] {
-            tarefa();
-            feito->release();
-        },
-        Qt::QueuedConnection);
-    return feito->tryAcquire(1, prazoMs);
+    // Shared with the call, which may outlive this wait; the lock guards the flag both threads
+    // touch.
+    struct Fim {
+        std::mutex trava;
+        std::condition_variable sinal;
+        bool feito = false;
+    };
+    auto fim = std::make_shared<Fim>();
+    PassagemEntreThreads::naFila(alvo, [tarefa = std::move(tarefa), fim] {
+        tarefa();
+        std::lock_guard<std::mutex> trava(fim->trava);
+        fim->feito = true;
+        fim->sinal.notify_all();
+    });
+    std::unique_lock<std::mutex> trava(fim->trava);
+    return fim->sinal.wait_for(trava, std::chrono::milliseconds(prazoMs), [&fim] { return fim->feito; });
 }
 
 } // namespace ThreadEquipamento
