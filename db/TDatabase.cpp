@@ -26,6 +26,12 @@ QHash<QString, QList<TDatabase *>> &registro()
     return tabela;
 }
 
+// A statement on no session: the state the server itself would give.
+[[noreturn]] void semConexao()
+{
+    semConexao();
+}
+
 // Owner of a result that the client library hands over.
 struct ResultadoPg {
     PGresult *r;
@@ -261,7 +267,7 @@ void TDatabase::AutenticarPapel(const QString &papel, const QString &senha) cons
 {
     PGconn *sessao = d->conexao.load();
     if (!sessao)
-        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+        semConexao();
     // An empty password would let libpq take one from the environment or a password file.
     if (senha.isEmpty())
         throw ErroBancoDados(QStringLiteral("Senha do papel %1 não configurada").arg(papel), QStringLiteral("28P01"));
@@ -317,7 +323,7 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
         std::lock_guard<std::mutex> g(d->travaComando);
         PGconn *c = d->conexao.load();
         if (!c)
-            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+            semConexao();
         for (int tentativa = 0; tentativa < 2; ++tentativa) {
             QByteArray nome = d->preparados.value(chave);
             if (nome.isEmpty()) {
@@ -354,7 +360,7 @@ void TDatabase::ExecutarDireto(const QString &texto)
         std::lock_guard<std::mutex> g(d->travaComando);
         PGconn *c = d->conexao.load();
         if (!c)
-            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+            semConexao();
         ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
         if (!res.r || !sucesso(res.r))
             lancarErro(c, res.r);
@@ -370,7 +376,7 @@ void TDatabase::Commit()
         std::lock_guard<std::mutex> g(d->travaComando);
         PGconn *c = d->conexao.load();
         if (!c)
-            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+            semConexao();
         const PGTransactionStatusType estado = PQtransactionStatus(c);
         if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
             return;
@@ -469,7 +475,7 @@ TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
             std::lock_guard<std::mutex> g(m_banco.d->travaComando);
             PGconn *c = m_banco.d->conexao.load();
             if (!c)
-                throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+                semConexao();
             m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
             ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
             if (!res.r || !sucesso(res.r))
@@ -522,7 +528,7 @@ void TDatabase::Transacao::encerrar(const char *comando)
         std::lock_guard<std::mutex> g(m_banco.d->travaComando);
         PGconn *c = m_banco.d->conexao.load();
         if (!c)
-            throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+            semConexao();
         ResultadoPg res(PQexec(c, comando));
         if (!res.r || !sucesso(res.r))
             lancarErro(c, res.r);
