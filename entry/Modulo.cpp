@@ -16,6 +16,7 @@
 #include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 #include "TThreadLeitura.h"
+#include "ThreadEquipamento.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,6 +37,8 @@ char *g_argv[] = {g_nomePrograma, nullptr};
 
 // How long unloading waits for labels still printing.
 constexpr int kEsperaEtiquetasMs = 10000;
+// How long unloading waits for the equipment sockets' thread.
+constexpr int kEsperaEquipamentosMs = 5000;
 
 template <typename T>
 void liberar(T *&referencia)
@@ -137,6 +140,9 @@ void finalizar()
     // A station left open (non-modal) ends its reading threads in its destructor, within its
     // time limit.
     liberar(F_ProducaoAutomatizada);
+    // The equipment sockets' thread runs the module's code: it ends before the module goes,
+    // and connections still sending their last bytes end with it.
+    ThreadEquipamento::encerrar(kEsperaEquipamentosMs);
     // A label still printing uses the session and the module's code: it ends before either goes.
     const bool etiquetasTerminadas = TGeraEtiquetaTesteira::AguardarTodas(kEsperaEtiquetasMs);
     if (!etiquetasTerminadas)

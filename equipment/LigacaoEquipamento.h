@@ -1,6 +1,7 @@
 #pragma once
 // One link to a piece of line equipment (a socket or a serial port). The link lives on the
-// window's thread, where its events arrive; the reading thread only sends through it.
+// window's thread, where its state and events arrive; the reading thread only sends through
+// it. A link may keep its sockets on the equipment thread (LigacaoServidorTcp): it says so.
 #include <QByteArray>
 #include <QObject>
 #include <QString>

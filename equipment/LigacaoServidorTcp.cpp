@@ -1,103 +1,110 @@
 #include "LigacaoServidorTcp.h"
 
+#include "EscutaTcp.h"
+#include "PassagemEntreThreads.h"
+#include "ThreadEquipamento.h"
+
 #include <QHostInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-
-namespace {
-
-// As the operator knows the controller: an IPv4 peer of a listener on every address shows as
-// itself, not as its IPv6 mapping.
-QString parDe(const QTcpSocket *conexao)
-{
-    QHostAddress endereco = conexao->peerAddress();
-    bool ipv4 = false;
-    const quint32 v4 = endereco.toIPv4Address(&ipv4);
-    if (ipv4)
-        endereco = QHostAddress(v4);
-    return endereco.toString() + QLatin1Char(':') + QString::number(conexao->peerPort());
-}
-
-// The connection outlives the link so that its queued bytes still go out; it is cut when the
-// peer does not take them in time. It passes to the link's owner (the window), so that nothing
-// of it, its time limit included, outlives the window and the module behind it.
-void fecharDepoisDeEnviar(QTcpSocket *conexao, QObject *dono, int prazoMs)
-{
-    conexao->setParent(dono);
-    QObject::connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
-    auto *prazo = new QTimer(conexao);
-    prazo->setSingleShot(true);
-    QObject::connect(prazo, &QTimer::timeout, conexao, [conexao] {
-        conexao->abort();
-        conexao->deleteLater();
-    });
-    prazo->start(prazoMs);
-    conexao->disconnectFromHost();
-}
-
-} // namespace
+#include <QThread>
 
 LigacaoServidorTcp::LigacaoServidorTcp(const ConfiguracaoLigacao &configuracao, QObject *dono)
-    : LigacaoEquipamento(dono), m_configuracao(configuracao), m_servidor(new QTcpServer(this)),
-      m_montador(configuracao.tamanhoMensagem)
+    : LigacaoEquipamento(dono), m_configuracao(configuracao),
+      m_escuta(new EscutaTcp(configuracao.tamanhoMensagem, configuracao.mensagensInteiras, kPrazoFechamentoMs,
+                             kPausaMensagemMs))
 {
-    m_pausa.setSingleShot(true);
-    m_pausa.setInterval(kPausaMensagemMs);
-    connect(&m_pausa, &QTimer::timeout, this, &LigacaoServidorTcp::aoPausar);
-    connect(m_servidor, &QTcpServer::newConnection, this, &LigacaoServidorTcp::aceitar);
+    // A message goes on from the equipment thread; the rest reaches this object's thread.
+    connect(m_escuta, &EscutaTcp::recebidoDe, this, &LigacaoEquipamento::recebido, Qt::DirectConnection);
+    connect(m_escuta, &EscutaTcp::recebidoDe, this, &LigacaoServidorTcp::recebidoDe, Qt::DirectConnection);
+    // The rest crosses over through a hand-over the thread sanitizer can follow.
+    connect(
+        m_escuta, &EscutaTcp::conectado, this,
+        [this](const QString &par, const QString &substituida) {
+            PassagemEntreThreads::naFila(this, [this, par, substituida] { emit conectado(par, substituida); });
+        },
+        Qt::DirectConnection);
+    connect(
+        m_escuta, &EscutaTcp::falha, this,
+        [this](const QString &texto) { PassagemEntreThreads::naFila(this, [this, texto] { emit falha(texto); }); },
+        Qt::DirectConnection);
+    connect(
+        m_escuta, &EscutaTcp::estadoMudou, this,
+        [this](LigacaoEquipamento::Estado estado, const QString &detalhe) {
+            PassagemEntreThreads::naFila(this, [this, estado, detalhe] { aoMudarEstado(estado, detalhe); });
+        },
+        Qt::DirectConnection);
+    m_escuta->moveToThread(ThreadEquipamento::thread());
 }
 
-LigacaoServidorTcp::~LigacaoServidorTcp() { fechar(); }
+LigacaoServidorTcp::~LigacaoServidorTcp()
+{
+    fechar();
+    m_escuta->disconnect(this);
+    m_escuta->deleteLater();
+}
 
 bool LigacaoServidorTcp::abrir(QString *erro)
 {
     QString causa;
-    const bool aberta = escutar(&causa);
-    if (aberta)
-        definirEstado(m_conexao ? Estado::Conectada : Estado::Aguardando, m_conexao ? parDe(m_conexao) : QString());
-    else
+    QHostAddress endereco;
+    bool aberta = ativa();
+    if (!aberta && enderecoDeEscuta(&endereco, &causa)) {
+        EscutaTcp *escuta = m_escuta;
+        const quint16 porta = m_configuracao.porta;
+        auto resultado = std::make_shared<std::pair<bool, QString>>(false, QString());
+        if (ThreadEquipamento::executar(
+                escuta, [escuta, endereco, porta, resultado] { resultado->first = escuta->escutar(endereco, porta, &resultado->second); },
+                kEsperaThreadMs)) {
+            aberta = resultado->first;
+            causa = resultado->second;
+        } else {
+            causa = QStringLiteral("a thread dos equipamentos não respondeu");
+        }
+    }
+    if (aberta) {
+        if (estado() != Estado::Conectada)
+            definirEstado(Estado::Aguardando);
+    } else {
         definirEstado(Estado::Falhou, causa);
+    }
     if (!aberta && erro)
         *erro = causa;
     return aberta;
 }
 
-bool LigacaoServidorTcp::escutar(QString *erro)
+bool LigacaoServidorTcp::enderecoDeEscuta(QHostAddress *endereco, QString *erro) const
 {
-    if (m_servidor->isListening())
-        return true;
     // Port 0 would listen wherever the system chose, where no controller looks.
     if (m_configuracao.porta == 0) {
-        if (erro)
-            *erro = QStringLiteral("porta de escuta não informada");
+        *erro = QStringLiteral("porta de escuta não informada");
         return false;
     }
-    QHostAddress endereco(QHostAddress::Any);
+    *endereco = QHostAddress(QHostAddress::Any);
     const QString host = m_configuracao.host.trimmed();
-    if (!host.isEmpty() && !endereco.setAddress(host)) {
+    if (!host.isEmpty() && !endereco->setAddress(host)) {
         // A name: the address it has when the station starts.
         const QList<QHostAddress> enderecos = QHostInfo::fromName(host).addresses();
         if (enderecos.isEmpty()) {
-            if (erro)
-                *erro = QStringLiteral("endereço não encontrado: ") + host;
+            *erro = QStringLiteral("endereço não encontrado: ") + host;
             return false;
         }
-        endereco = enderecos.first();
+        *endereco = enderecos.first();
     }
-    if (m_servidor->listen(endereco, m_configuracao.porta))
-        return true;
-    if (erro)
-        *erro = m_servidor->errorString();
-    return false;
+    return true;
 }
 
 void LigacaoServidorTcp::fechar()
 {
-    escreverPendentes();
-    encerrarConexao();
-    m_servidor->close();
+    EscutaTcp *escuta = m_escuta;
+    if (!ThreadEquipamento::executar(escuta, [escuta] { escuta->fechar(); }, kEsperaThreadMs))
+        qWarning("A ligação %s não fechou em %d ms", qPrintable(endereco()), kEsperaThreadMs);
     definirEstado(Estado::Fechada);
+}
+
+// A change the equipment thread saw before the link was closed arrives after it; it is stale.
+void LigacaoServidorTcp::aoMudarEstado(LigacaoEquipamento::Estado estado, const QString &detalhe)
+{
+    if (ativa())
+        definirEstado(estado, detalhe);
 }
 
 QString LigacaoServidorTcp::endereco() const
@@ -106,111 +113,17 @@ QString LigacaoServidorTcp::endereco() const
     return (host.isEmpty() ? QStringLiteral("*") : host) + QLatin1Char(':') + QString::number(m_configuracao.porta);
 }
 
-bool LigacaoServidorTcp::ativa() const { return m_servidor->isListening(); }
+bool LigacaoServidorTcp::ativa() const { return m_escuta->escutando(); }
 
-quint16 LigacaoServidorTcp::portaEscutada() const { return m_servidor->serverPort(); }
+quint16 LigacaoServidorTcp::portaEscutada() const { return m_escuta->portaEscutada(); }
 
-bool LigacaoServidorTcp::enviar(const QByteArray &dados) { return enviarPara(dados, m_conexaoAtual.load()); }
+int LigacaoServidorTcp::clientesConectados() const { return m_escuta->conexaoAtual() != 0 ? 1 : 0; }
+
+quint64 LigacaoServidorTcp::bytesRecebidos() const { return m_escuta->bytesRecebidos(); }
+
+bool LigacaoServidorTcp::enviar(const QByteArray &dados) { return enviarPara(dados, m_escuta->conexaoAtual()); }
 
 bool LigacaoServidorTcp::enviarPara(const QByteArray &dados, quint64 conexao)
 {
-    if (conexao == 0 || conexao != m_conexaoAtual.load())
-        return false;
-    {
-        QMutexLocker trava(&m_travaEnvios);
-        m_envios.append({conexao, dados});
-    }
-    // The socket belongs to the window's thread; the write is handed to it.
-    QMetaObject::invokeMethod(this, &LigacaoServidorTcp::escreverPendentes, Qt::QueuedConnection);
-    return true;
-}
-
-void LigacaoServidorTcp::escreverPendentes()
-{
-    QList<Envio> envios;
-    {
-        QMutexLocker trava(&m_travaEnvios);
-        envios.swap(m_envios);
-    }
-    for (const Envio &envio : std::as_const(envios)) {
-        // A reply for a connection that was replaced in the meantime has nowhere to go.
-        if (m_conexao && envio.conexao == m_idConexao && m_conexao->state() == QAbstractSocket::ConnectedState)
-            m_conexao->write(envio.dados);
-    }
-}
-
-void LigacaoServidorTcp::aceitar()
-{
-    while (QTcpSocket *conexao = m_servidor->nextPendingConnection()) {
-        const QString anterior = m_conexao ? parDe(m_conexao) : QString();
-        escreverPendentes();
-        encerrarConexao();
-        m_conexao = conexao;
-        m_idConexao = ++m_ultimoId;
-        m_conexaoAtual.store(m_idConexao);
-        auto falhou = std::make_shared<bool>(false);
-        connect(conexao, &QTcpSocket::readyRead, this, &LigacaoServidorTcp::ler);
-        connect(conexao, &QTcpSocket::errorOccurred, this, [this, conexao, falhou](QAbstractSocket::SocketError codigo) {
-            if (*falhou || codigo == QAbstractSocket::RemoteHostClosedError)
-                return;
-            *falhou = true;
-            emit falha(conexao->errorString());
-        });
-        connect(conexao, &QTcpSocket::disconnected, this, [this, conexao] {
-            if (conexao != m_conexao)
-                return;
-            // The controller's own close ends whatever it sent last.
-            aoPausar();
-            encerrarConexao();
-            if (m_servidor->isListening())
-                definirEstado(Estado::Aguardando);
-        });
-        definirEstado(Estado::Conectada, parDe(conexao));
-        emit conectado(parDe(conexao), anterior);
-    }
-}
-
-void LigacaoServidorTcp::ler()
-{
-    if (!m_conexao)
-        return;
-    const QByteArray dados = m_conexao->readAll();
-    if (!m_configuracao.mensagensInteiras) {
-        entregar(dados);
-        return;
-    }
-    for (const QByteArray &mensagem : m_montador.receber(dados))
-        entregar(mensagem);
-    if (m_montador.pendente() > 0)
-        m_pausa.start();
-    else
-        m_pausa.stop();
-}
-
-void LigacaoServidorTcp::aoPausar() { entregar(m_montador.encerrar()); }
-
-void LigacaoServidorTcp::entregar(const QByteArray &dados)
-{
-    if (dados.isEmpty())
-        return;
-    emit recebido(dados);
-    emit recebidoDe(dados, m_idConexao);
-}
-
-// The current connection goes: nothing more is read from it (a message it left half-sent is
-// dropped), what was written to it still goes out.
-void LigacaoServidorTcp::encerrarConexao()
-{
-    m_pausa.stop();
-    m_montador.limpar();
-    m_conexaoAtual.store(0);
-    QTcpSocket *conexao = m_conexao.data();
-    m_conexao = nullptr;
-    if (!conexao)
-        return;
-    conexao->disconnect(this);
-    if (conexao->state() == QAbstractSocket::UnconnectedState)
-        conexao->deleteLater();
-    else
-        fecharDepoisDeEnviar(conexao, parent(), kPrazoFechamentoMs);
+    return m_escuta->enviarPara(dados, conexao);
 }

@@ -4,18 +4,16 @@
 // controller that reconnects after a network fault must not find its old, dead connection in
 // the way). Each message is handed on with the connection it came from, and a reply goes back
 // on that connection only.
+// The sockets live on the equipment thread (EscutaTcp): a message is handed on from there and
+// a reply is written from there, whatever the window's thread is doing. This object, its
+// state and its other signals belong to the thread that created it.
 #include "ConfiguracaoLigacao.h"
 #include "LigacaoEquipamento.h"
-#include "MontadorMensagens.h"
 
-#include <QList>
-#include <QMutex>
 #include <QPointer>
-#include <QTimer>
-#include <atomic>
 
-class QTcpServer;
-class QTcpSocket;
+class EscutaTcp;
+class QHostAddress;
 
 class LigacaoServidorTcp : public LigacaoEquipamento {
     Q_OBJECT
@@ -24,12 +22,15 @@ public:
     static constexpr int kPrazoFechamentoMs = 2000;
     // Quiet time that closes a message with no end of its own.
     static constexpr int kPausaMensagemMs = 100;
+    // How long opening or closing waits for the equipment thread.
+    static constexpr int kEsperaThreadMs = 5000;
 
     LigacaoServidorTcp(const ConfiguracaoLigacao &configuracao, QObject *dono = nullptr);
     ~LigacaoServidorTcp() override;
 
     bool abrir(QString *erro) override;
-    // Sends what is queued, then closes the connection and stops listening.
+    // Sends what is queued, then closes the connection and stops listening; nothing is handed
+    // on after it returns.
     void fechar() override;
     bool ativa() const override;
     // To the current connection.
@@ -40,39 +41,23 @@ public:
 
     quint16 portaEscutada() const;
     QString endereco() const override;
-    int clientesConectados() const { return m_conexaoAtual.load() != 0 ? 1 : 0; }
+    int clientesConectados() const;
+    // Any thread: every byte read since the link was made, from any connection; how a caller
+    // knows its write was taken before it writes the next.
+    quint64 bytesRecebidos() const;
 
 signals:
-    // Every message (or read, without message framing) with the connection it came from.
+    // Every message (or read, without message framing) with the connection it came from,
+    // emitted on the equipment thread: connect it directly to a receiver safe from any thread.
+    // recebido, too, comes from there.
     void recebidoDe(const QByteArray &dados, quint64 conexao);
     // A controller connected, as "address:port"; substituida names the one it replaced.
     void conectado(const QString &par, const QString &substituida);
 
 private:
-    struct Envio {
-        quint64 conexao;
-        QByteArray dados;
-    };
-
-    bool escutar(QString *erro);
-    void aceitar();
-    void ler();
-    void aoPausar();
-    void entregar(const QByteArray &dados);
-    void escreverPendentes();
-    void encerrarConexao();
+    bool enderecoDeEscuta(QHostAddress *endereco, QString *erro) const;
+    void aoMudarEstado(LigacaoEquipamento::Estado estado, const QString &detalhe);
 
     ConfiguracaoLigacao m_configuracao;
-    QTcpServer *m_servidor = nullptr;
-    QPointer<QTcpSocket> m_conexao; // window thread only
-    quint64 m_idConexao = 0;        // window thread only
-    quint64 m_ultimoId = 0;
-    MontadorMensagens m_montador;
-    QTimer m_pausa;
-    // Read by the reading thread to tell a reply that can be delivered from one that cannot.
-    std::atomic<quint64> m_conexaoAtual{0};
-    // Replies handed over by the reading thread, written on the window's thread; a lock because
-    // both threads touch the list, and closing writes them before it lets the connection go.
-    QMutex m_travaEnvios;
-    QList<Envio> m_envios;
+    EscutaTcp *m_escuta; // lives on the equipment thread; freed there
 };

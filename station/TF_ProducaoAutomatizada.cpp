@@ -6,6 +6,7 @@
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
+#include "LigacaoServidorTcp.h"
 #include "DelegadoCoresGrade.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
@@ -187,6 +188,10 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
         if (ligacao) {
             QObject::disconnect(ligacao, nullptr, this, nullptr);
             QObject::disconnect(ligacao, nullptr, rotulo, nullptr);
+            // A listener hands its messages on from the equipment thread, straight into this
+            // window's slots: closed, it has handed on its last one before the slots go.
+            if (auto *servidor = qobject_cast<LigacaoServidorTcp *>(ligacao.data()))
+                servidor->fechar();
         }
     }
     m_ligacoes.clear();

@@ -84,6 +84,7 @@ public:
     void AtualizarGradeAutomatica();
 
     // Receive events of the links: each stores its text in its slot.
+    // Called on the equipment thread: it touches only the slots and the log, both safe there.
     void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
     void ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida);
     void ssServerAutomatizacaoClientError(const QString &texto);

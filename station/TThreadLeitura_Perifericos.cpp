@@ -136,8 +136,9 @@ void TThreadLeitura::ConectarTorfresma()
     if (!servidor)
         return;
     ssServerAutomatizacao = servidor;
+    // Straight from the equipment thread to the reading thread's slots: a busy window delays no box.
     QObject::connect(servidor, &LigacaoServidorTcp::recebidoDe, &janela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead, Qt::DirectConnection);
     QObject::connect(servidor, &LigacaoServidorTcp::conectado, &janela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect);
     QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,

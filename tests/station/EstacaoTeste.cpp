@@ -1,5 +1,6 @@
 #include "EstacaoTeste.h"
 
+#include "LigacaoServidorTcp.h"
 #include "TDatabase.h"
 #include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
@@ -180,23 +182,25 @@ QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)
 
 bool EstacaoTeste::escreverLido(const QByteArray &dados)
 {
-    // The station accepts the connection on its own event, maybe after the controller saw it.
-    QTcpSocket *estacao = nullptr;
+    // The station accepts the connection on its own thread, maybe after the controller saw it;
+    // the link's state names the controller once it has.
+    const QString par = QStringLiteral("127.0.0.1:") + QString::number(m_controlador.localPort());
+    QPointer<LigacaoServidorTcp> ligacao;
     const bool aceita = QTest::qWaitFor(
         [&] {
-            for (QTcpSocket *s : m_janela->findChildren<QTcpSocket *>()) {
-                if (s->state() == QAbstractSocket::ConnectedState && s->peerPort() == m_controlador.localPort())
-                    estacao = s;
-            }
-            return estacao != nullptr;
+            ligacao = m_janela->findChild<LigacaoServidorTcp *>();
+            return ligacao && ligacao->estado() == LigacaoEquipamento::Estado::Conectada
+                && ligacao->detalheEstado() == par;
         },
         5000);
     if (!aceita)
         return false;
-    QSignalSpy lido(estacao, &QTcpSocket::readyRead);
+    const quint64 antes = ligacao->bytesRecebidos();
     m_controlador.write(dados);
     m_controlador.flush();
-    return lido.wait(5000);
+    // A write that stops the station takes the link with it once read.
+    return QTest::qWaitFor([&] { return !ligacao || ligacao->bytesRecebidos() >= antes + quint64(dados.size()); },
+                           5000);
 }
 
 QByteArray EstacaoTeste::recebidoPeloControlador()

@@ -263,6 +263,22 @@ private slots:
                  QString("0"));
     }
 
+    // A busy window delays no box: the reading is taken and answered while the window's thread
+    // is held, here by a wait on the controller's socket that serves none of its events.
+    void respostaComJanelaOcupada()
+    {
+        QVERIFY(e().iniciar());
+        QTcpSocket &controlador = e().controlador();
+        controlador.write(TextoAnsi::codificar(EstacaoTeste::leitura("123", 1001, 12, 15500)));
+        controlador.flush();
+        QByteArray resposta;
+        const QByteArray esperada = TextoAnsi::codificar(kOk);
+        while (resposta.size() < esperada.size() && controlador.waitForReadyRead(10000))
+            resposta += controlador.readAll();
+        QCOMPARE(QString::fromLatin1(resposta), QString::fromLatin1(esperada));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
+    }
+
     // One controller at a time: a new connection takes the place of the one before, which is
     // closed and logged, and each reading is answered on the connection it came from.
     void segundoControladorSubstituiOPrimeiro()
