@@ -1,5 +1,6 @@
 #include "TGeraEtiquetaTesteira.h"
 
+#include "EsperaNaJanela.h"
 #include "Excecao.h"
 #include "MontagemEtiqueta.h"
 
@@ -9,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -16,8 +18,11 @@ namespace {
 // output on a shared printer port never interleave. Lives until the process ends.
 std::mutex g_travaImpressao;
 
-// Label thread objects not yet freed; the program waits for them before it closes the database.
-std::atomic<int> g_threadsAtivas{0};
+// Label thread objects not yet freed, and those of them whose run has not ended; the lock because
+// they are created on the reading thread and freed on the window's. Lives until the process ends.
+std::mutex g_travaThreads;
+std::set<TGeraEtiquetaTesteira *> g_threads;
+std::atomic<int> g_execucoes{0};
 
 bool naThreadDaJanela()
 {
@@ -25,31 +30,11 @@ bool naThreadDaJanela()
     return app && QThread::currentThread() == app->thread();
 }
 
-// Polls with a short nap; on the window's thread it keeps answering the label thread's
-// blocking requests, which would otherwise wait for this very loop.
-bool aguardar(const std::function<bool()> &pronto, int limiteMs)
-{
-    QDeadlineTimer prazo(limiteMs);
-    const bool servirEventos = naThreadDaJanela();
-    while (!pronto()) {
-        if (prazo.hasExpired())
-            return false;
-        if (servirEventos)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(servirEventos ? 1 : 10);
-    }
-    return true;
-}
-
 } // namespace
 
 bool EstadoEtiqueta::AguardarTermino(int limiteMs) const
 {
-    if (naThreadDaJanela())
-        return aguardar([this] { return processoTerminado(); }, limiteMs);
-    std::unique_lock<std::mutex> trava(m_travaFim);
-    return m_fim.wait_for(trava, std::chrono::milliseconds(std::max(limiteMs, 0)),
-                          [this] { return processoTerminado(); });
+    return EsperaNaJanela::aguardar([this] { return processoTerminado(); }, limiteMs);
 }
 
 QString EstadoEtiqueta::mensagemErro() const
@@ -71,18 +56,19 @@ void EstadoEtiqueta::concluir(const TEtiqueta &etiqueta, std::exception_ptr erro
 {
     m_resultado = etiqueta;
     m_erro = std::move(erro);
-    {
-        std::lock_guard<std::mutex> trava(m_travaFim);
-        m_terminado.store(true, std::memory_order_release);
-    }
-    m_fim.notify_all();
+    m_terminado.store(true, std::memory_order_release);
+    EsperaNaJanela::avisar();
 }
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna)
     : etiqueta(etq), m_estado(std::make_shared<EstadoEtiqueta>())
 {
     setObjectName(QStringLiteral("TGeraEtiquetaTesteira"));
-    ++g_threadsAtivas;
+    {
+        std::lock_guard<std::mutex> trava(g_travaThreads);
+        g_threads.insert(this);
+    }
+    ++g_execucoes;
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
@@ -99,7 +85,11 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 {
     PassagemEntreThreads::receber(this);
-    --g_threadsAtivas;
+    {
+        std::lock_guard<std::mutex> trava(g_travaThreads);
+        g_threads.erase(this);
+    }
+    EsperaNaJanela::avisar();
 }
 
 std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna)
@@ -117,7 +107,33 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
 
 bool TGeraEtiquetaTesteira::AguardarTodas(int limiteMs)
 {
-    return aguardar([] { return g_threadsAtivas.load() == 0; }, limiteMs);
+    QDeadlineTimer prazo(limiteMs);
+    if (!naThreadDaJanela()) {
+        // Freed by the window's thread as it gets to their deferred deletes.
+        return EsperaNaJanela::aguardar(
+            [] {
+                std::lock_guard<std::mutex> trava(g_travaThreads);
+                return g_threads.empty();
+            },
+            limiteMs);
+    }
+    // On the window's thread their deferred deletes would wait for the event loop, which may
+    // not come back (the module is being unloaded): once their runs are over they are freed here.
+    if (!EsperaNaJanela::aguardar([] { return g_execucoes.load() == 0; }, limiteMs))
+        return false;
+    for (;;) {
+        TGeraEtiquetaTesteira *thread = nullptr;
+        {
+            std::lock_guard<std::mutex> trava(g_travaThreads);
+            if (g_threads.empty())
+                return true;
+            thread = *g_threads.begin();
+        }
+        // Its run is over; what is left is the thread's own exit.
+        if (!thread->wait(prazo))
+            return false;
+        delete thread;
+    }
 }
 
 bool TGeraEtiquetaTesteira::PedidoTerminar() const
@@ -140,6 +156,8 @@ void TGeraEtiquetaTesteira::Execute()
         }
     }
     m_estado->concluir(etiqueta, erro);
+    --g_execucoes;
+    EsperaNaJanela::avisar();
 }
 
 void TGeraEtiquetaTesteira::ExecutarEtiquetas()

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,9 +20,8 @@ class EstadoEtiqueta {
 public:
     bool processoTerminado() const { return m_terminado.load(std::memory_order_acquire); }
 
-    // Waits up to limiteMs for the run to end; false on time-out. Another thread sleeps until
-    // the end is announced; the window's thread keeps serving events instead, since the label
-    // thread's window steps wait for that thread.
+    // Waits up to limiteMs for the run to end; false on time-out. On the window's thread the
+    // label threads' window steps are run meanwhile, since they wait for that thread.
     bool AguardarTermino(int limiteMs) const;
 
     // Asks the run to stop before its next label; the current label is finished.
@@ -43,12 +41,9 @@ private:
 
     TEtiqueta m_resultado;
     std::exception_ptr m_erro;
-    // Release/acquire: the result is written before the flag, read after it.
+    // Release/acquire: the result is written before the flag, read after it. Its change is
+    // announced to the waiters of EsperaNaJanela.
     std::atomic<bool> m_terminado{false};
-    // The end of the run is also announced under this lock, so a waiter off the window's
-    // thread sleeps until it and never misses it.
-    mutable std::mutex m_travaFim;
-    mutable std::condition_variable m_fim;
     // Set by the caller's thread, read by the label thread between labels.
     std::atomic<bool> m_terminar{false};
 };

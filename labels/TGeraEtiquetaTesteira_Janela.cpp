@@ -1,69 +1,16 @@
 // Steps on the caller's window. They run on the window's thread while the label thread waits,
-// so that thread must not itself be waiting for the label thread without serving its events
-// (EstadoEtiqueta::AguardarTermino serves them).
+// so a wait for the label thread on the window's thread runs them (EsperaNaJanela).
 #include "TGeraEtiquetaTesteira.h"
 
 #include "TF_MensagemPadrao.h"
-#include "PassagemEntreThreads.h"
+#include "EsperaNaJanela.h"
 #include "TQuery.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QWidget>
-#include <condition_variable>
-#include <mutex>
 
-namespace {
-
-// The label thread's wait for one step on the window's thread. Set when the step's call is
-// gone, run or dropped unrun, as a blocking queued call is; a standard lock and condition
-// rather than Qt's semaphore, so that the test build's thread sanitizer sees the hand-back.
-struct FimDoPasso {
-    std::mutex trava;
-    std::condition_variable feito;
-    bool terminado = false;
-
-    void sinalizar()
-    {
-        std::lock_guard<std::mutex> g(trava);
-        terminado = true;
-        feito.notify_all();
-    }
-    void aguardar()
-    {
-        std::unique_lock<std::mutex> g(trava);
-        feito.wait(g, [this] { return terminado; });
-    }
-};
-
-// Owned by the queued call; its end, whichever way, releases the label thread.
-class AvisoFim {
-public:
-    explicit AvisoFim(std::shared_ptr<FimDoPasso> fim) : m_fim(std::move(fim)) {}
-    AvisoFim(const AvisoFim &) = delete;
-    AvisoFim &operator=(const AvisoFim &) = delete;
-    ~AvisoFim() { m_fim->sinalizar(); }
-
-private:
-    std::shared_ptr<FimDoPasso> m_fim;
-};
-
-} // namespace
-
-void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        passo();
-        return;
-    }
-    auto fim = std::make_shared<FimDoPasso>();
-    auto aviso = std::make_shared<AvisoFim>(fim);
-    PassagemEntreThreads::naFila(app, [passo, aviso] { passo(); });
-    aviso.reset();
-    fim->aguardar();
-}
+void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo) { EsperaNaJanela::executar(passo); }
 
 // The bars and the panel are the caller's and are set when the request is made; a request
 // without them (the station's) does not wait for the window's thread.
