@@ -1,6 +1,7 @@
 // The label thread against a fresh database, with a loopback TCP listener standing in for the
 // label printer's raw port and a recorder in place of the modal message.
 #include "BancoEtiqueta.h"
+#include "EsperaNaJanela.h"
 #include "PortaRede.h"
 #include "TDatabase.h"
 #include "TF_MensagemPadrao.h"
@@ -173,6 +174,30 @@ private slots:
         QCOMPARE(estado->resultado().codigoProduto, QString("P"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         porta.recebidos();
+    }
+
+    // A step the waiting window thread took must not run again when the event loop later
+    // reaches its posted call; a wait elsewhere must not run it at all.
+    void passoDaJanelaRodaUmaVez()
+    {
+        QThread *janela = QThread::currentThread();
+        std::atomic<int> vezes{0};
+        std::atomic<bool> naJanela{false};
+        std::atomic<bool> fim{false};
+        std::unique_ptr<QThread> etiqueta(QThread::create([&] {
+            EsperaNaJanela::executar([&] {
+                ++vezes;
+                naJanela = QThread::currentThread() == janela;
+            });
+            fim = true;
+            EsperaNaJanela::avisar();
+        }));
+        etiqueta->start();
+        QVERIFY(EsperaNaJanela::aguardar([&] { return fim.load(); }, kPrazo));
+        QVERIFY(etiqueta->wait(kPrazo));
+        QCoreApplication::processEvents();
+        QCOMPARE(vezes.load(), 1);
+        QVERIFY(naJanela.load());
     }
 
     void terminacaoParaOLaco()
