@@ -14,25 +14,7 @@
 
 namespace {
 
-struct LayoutEtiqueta {
-    QString sql;
-    QString zpl203;
-    QString zpl300;
-    QString zpl600;
-};
-
-QString resolucaoDaEstacao()
-{
-    TQuery q;
-    q.SQL << QStringLiteral("select RESOLUCAO_IMPRESSORA_ZEBRA from orvex_pcp.parametro_balanca")
-          << QStringLiteral(" where codigo_empresa = :codigo_empresa and estacao = :estacao");
-    q.ParamByName(QStringLiteral("codigo_empresa")).AsInteger(RetornaEmpresa());
-    q.ParamByName(QStringLiteral("estacao")).AsString(RetornaNomeEstacao());
-    q.Open();
-    if (q.IsEmpty())
-        return QStringLiteral("1");
-    return q.Fields(0).AsString();
-}
+using LayoutEtiqueta = ModeloEtiquetaZPL;
 
 LayoutEtiqueta lerLayout(double idLayoutExp, const QString &id)
 {
@@ -274,12 +256,33 @@ void VincularValorEtiqueta(TQuery &q, const QString &nome, const QVariant &valor
         throw Excecao(QStringLiteral("Valor inválido para ") + nome + QStringLiteral(": ") + textoDoValor(valor));
 }
 
+QString ResolucaoImpressoraEstacao()
+{
+    TQuery q;
+    q.SQL << QStringLiteral("select RESOLUCAO_IMPRESSORA_ZEBRA from orvex_pcp.parametro_balanca")
+          << QStringLiteral(" where codigo_empresa = :codigo_empresa and estacao = :estacao");
+    q.ParamByName(QStringLiteral("codigo_empresa")).AsInteger(RetornaEmpresa());
+    q.ParamByName(QStringLiteral("estacao")).AsString(RetornaNomeEstacao());
+    q.Open();
+    if (q.IsEmpty())
+        return QStringLiteral("1");
+    return q.Fields(0).AsString();
+}
+
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
                          const QString &sqlEtiqueta, const QString &resolucao, double idLayoutExp)
 {
     const QString id = FormatoLocal::atual().FloatToStr(idLayoutExp);
-    const QString resolucaoUsada = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
-    const LayoutEtiqueta layout = lerLayout(idLayoutExp, id);
+    const QString resolucaoUsada = resolucao.isEmpty() ? ResolucaoImpressoraEstacao() : resolucao;
+    return ImprimirEtiquetaZPL(parametros, portaImpressora, sqlEtiqueta, lerLayout(idLayoutExp, id), resolucaoUsada,
+                               idLayoutExp);
+}
+
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
+                         const QString &sqlEtiqueta, const ModeloEtiquetaZPL &layout, const QString &resolucaoUsada,
+                         double idLayoutExp)
+{
+    const QString id = FormatoLocal::atual().FloatToStr(idLayoutExp);
     verificarLayout(layout, resolucaoUsada, id);
     const QString modelo = modeloDaResolucao(layout, resolucaoUsada);
 

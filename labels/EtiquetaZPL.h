@@ -7,11 +7,25 @@
 
 class TQuery;
 
+// A template layout's statement and its program per printer resolution.
+struct ModeloEtiquetaZPL {
+    QString sql;
+    QString zpl203;
+    QString zpl300;
+    QString zpl600;
+};
+
 // Raises Excecao with the operator's message on every failure; rows already sent stay sent.
 // sqlEtiqueta and resolucao, when not empty, replace the layout's statement and the station's
 // printer resolution ("1" 203 dpi, "2" 300 dpi, "3" 600 dpi). Returns True.
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
                          const QString &sqlEtiqueta, const QString &resolucao, double idLayoutExp);
+// The same with the layout and the resolution already read (ResolucaoImpressoraEstacao).
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &portaImpressora,
+                         const QString &sqlEtiqueta, const ModeloEtiquetaZPL &layout, const QString &resolucao,
+                         double idLayoutExp);
+// The printer resolution of this workstation's scale record; "1" when it has none.
+QString ResolucaoImpressoraEstacao();
 
 // Values placed into printer text. ZPL takes "^" and "~" as the start of a command wherever
 // they stand, field data included, so a value holding them could end the label and print

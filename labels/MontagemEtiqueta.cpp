@@ -7,6 +7,7 @@
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "Impressora.h"
+#include "LeiturasDaCorrida.h"
 #include "Rotinas.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TParametrosEtiquetaList.h"
@@ -43,6 +44,7 @@ void cancelarCaixa(TGeraEtiquetaTesteira &thread, const QString &motivo)
     thread.CancelarCaixa(motivo);
 }
 
+// The layout's row, templates included: a template layout prints from the same row.
 struct Cabecalho {
     bool existe = false;
     QString id; // ID_LAYOUT_EXP as the messages show it
@@ -50,13 +52,15 @@ struct Cabecalho {
     QString sql;
     bool inativo = false;
     qint64 novoLayout = 0;
+    ModeloEtiquetaZPL modelo;
 };
 
 Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
 {
     TQuery q(dataBaseName);
     q.SQL << QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, L.SQL,")
-          << QStringLiteral("       L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT")
+          << QStringLiteral("       L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT,")
+          << QStringLiteral("       L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300DPI, L.LAYOUT_ETIQUETA_600DPI")
           << QStringLiteral("  FROM ORVEX_VEN.LAYOUT_EXP L") << QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT");
     q.ParamByName(QStringLiteral("ID_LAYOUT")).AsFloat(idLayout);
     q.Open();
@@ -69,7 +73,16 @@ Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
     c.sql = q.FieldByName(QStringLiteral("SQL")).AsString();
     c.inativo = LayoutInativo(q.FieldByName(QStringLiteral("ATIVO")));
     c.novoLayout = q.FieldByName(QStringLiteral("NOVO_LAYOUT")).AsInteger();
+    c.modelo = {c.sql, q.FieldByName(QStringLiteral("LAYOUT_ETIQUETA")).AsString(),
+                q.FieldByName(QStringLiteral("LAYOUT_ETIQUETA_300DPI")).AsString(),
+                q.FieldByName(QStringLiteral("LAYOUT_ETIQUETA_600DPI")).AsString()};
     return c;
+}
+
+Cabecalho cabecalhoDaCorrida(TGeraEtiquetaTesteira &thread, double idLayout)
+{
+    return thread.Leituras().lembrar<Cabecalho>(LeiturasDaCorrida::chave("layout_exp", idLayout),
+                                                [&] { return lerCabecalho(thread.DataBaseNameThread(), idLayout); });
 }
 
 // A day count of 0 is a date the request never set.
@@ -93,13 +106,15 @@ struct Entrada {
 
 // The company of the label: the line's when the request names a line, else the request's.
 // Field-list layouts also fall back to the request's when the line has none.
-QVariant empresaDaEtiqueta(const TEtiqueta &e, bool modelo)
+QVariant empresaDaEtiqueta(LeiturasDaCorrida &leituras, const TEtiqueta &e, bool modelo)
 {
     if (e.idLinhaProducao == 0)
         return e.codigoEmpresa;
-    const QVariant daLinha = RetornaValorCampo(QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"),
-                                               QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("ID_LINHA_PRODUCAO"),
-                                               e.idLinhaProducao);
+    const QVariant daLinha = leituras.lembrar<QVariant>(
+        LeiturasDaCorrida::chave("linha_producao.codigo_empresa", e.idLinhaProducao), [&e] {
+            return RetornaValorCampo(QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                                     QStringLiteral("ID_LINHA_PRODUCAO"), e.idLinhaProducao);
+        });
     if (!modelo && TextoValorEtiqueta(daLinha).isEmpty())
         return e.codigoEmpresa;
     return daLinha;
@@ -111,16 +126,19 @@ std::vector<Entrada> entradas(TGeraEtiquetaTesteira &thread, bool modelo)
     using namespace TipoDadoEtiqueta;
     const TEtiqueta &e = thread.Etiqueta();
     const int internas = thread.QuantidadeEtiquetasInternas();
-    const auto empresa = [&e, modelo] { return empresaDaEtiqueta(e, modelo); };
+    LeiturasDaCorrida &leituras = thread.Leituras();
+    const auto empresa = [&leituras, &e, modelo] { return empresaDaEtiqueta(leituras, e, modelo); };
     std::vector<Entrada> lista{
         {"ID_LOTE_ENTRADA", Real, Ambos, [&e] { return e.idLoteEntrada; }},
         {"NUMERO_CAIXA", Texto, Ambos, [&e] { return QVariant(e.numeroCaixa); }},
         {"ID_IDIOMA", Real, Ambos, [&e] { return e.idIdioma; }},
         {"MAQUINA", Texto, Ambos,
-         [] {
-             return RetornaValorCampo(QStringLiteral("ORVEX_PCP.PARAMETRO_BALANCA"),
-                                      QStringLiteral("ID_PARAMETRO_BALANCA"), QStringLiteral("upper(ESTACAO)"),
-                                      RetornaNomeEstacao().toUpper());
+         [&leituras] {
+             return leituras.lembrar<QVariant>(QStringLiteral("parametro_balanca.maquina"), [] {
+                 return RetornaValorCampo(QStringLiteral("ORVEX_PCP.PARAMETRO_BALANCA"),
+                                          QStringLiteral("ID_PARAMETRO_BALANCA"), QStringLiteral("upper(ESTACAO)"),
+                                          RetornaNomeEstacao().toUpper());
+             });
          }},
         {"DATA_IMPRESSA", DataHora, Ambos, [&e] { return dataOuNulo(e.dataImpressa); }},
         {"DATA_PRODUCAO", DataHora, Ambos, [&e] { return dataOuNulo(e.dataProducao); }},
@@ -145,7 +163,10 @@ std::vector<Entrada> entradas(TGeraEtiquetaTesteira &thread, bool modelo)
         {"ID_CARCACA_PESAGEM", Real, Ambos, [&e] { return e.idCarcacaPesagem; }},
         {"CRACHA", Texto, Ambos, [&e] { return QVariant(e.cracha); }},
         {"DATA_ABATE", DataHora, Ambos, [&e] { return e.dataAbate; }},
-        {"EMPRESA_CONECTADA", Real, Ambos, [] { return QVariant(RetornaEmpresa()); }},
+        {"EMPRESA_CONECTADA", Real, Ambos,
+         [&leituras] {
+             return QVariant(leituras.lembrar<int>(QStringLiteral("empresa_conectada"), [] { return RetornaEmpresa(); }));
+         }},
         {"ID_PALLET", Real, Ambos, [&e] { return e.idPallet; }},
         {"ID_GANCHEIRA", Real, Ambos, [&e] { return e.idGancheira; }},
         {"BANDA", Inteiro, Ambos, [&e] { return QVariant(e.banda); }},
@@ -251,7 +272,9 @@ bool imprimirModelo(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, d
     try {
         TParametrosEtiquetaList lista;
         montarParametrosModelo(lista, thread, cabecalho.sql);
-        return ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, QString(), id);
+        const QString resolucao = thread.Leituras().lembrar<QString>(QStringLiteral("resolucao_impressora"),
+                                                                     [] { return ResolucaoImpressoraEstacao(); });
+        return ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, cabecalho.modelo, resolucao, id);
     } catch (const std::exception &erro) {
         thread.MostrarMensagem(MensagemDaExcecao(erro), 20, true);
         return false;
@@ -381,11 +404,47 @@ QString mensagemSemLinhas(TQuery &dados, const QString &id)
 
 // A variable field holds a data value, unless its column is one of the statement's printer
 // commands.
-bool ehValor(const TQuery &campos)
+bool ehValor(const CampoLayout &campo)
 {
-    const QString tipo = campos.FieldByName(QStringLiteral("TIPO")).AsString();
-    return (tipo == QLatin1String("V") || tipo == QLatin1String("U"))
-        && !ColunaComandosZPL(campos.FieldByName(QStringLiteral("CONTEUDO")).AsString());
+    return campo.variavel() && !ColunaComandosZPL(campo.conteudo);
+}
+
+// The layout's fields in the order of their records and of their places in them.
+std::vector<CampoLayout> lerCampos(const QString &db, double id)
+{
+    TQuery campos(db);
+    campos.SQL << QStringLiteral("SELECT r.ordem ordem_registro, l.ID_LAYOUT_EXP_CAMPO, l.ID_LAYOUT_EXP_REGISTRO, l.ORDEM,")
+               << QStringLiteral("       l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, l.NOME, l.ELIMINA_ESPACO_VAZIO, r.FIXO")
+               << QStringLiteral("  FROM ORVEX_VEN.LAYOUT_EXP_CAMPO l")
+               << QStringLiteral("  JOIN orvex_ven.layout_exp_registro r ON r.id_layout_exp_registro = l.id_layout_exp_registro")
+               << QStringLiteral(" WHERE r.id_layout_exp = :id_layout_exp") << QStringLiteral(" ORDER BY r.ordem, l.ordem");
+    campos.ParamByName(QStringLiteral("id_layout_exp")).AsFloat(id);
+    campos.Open();
+    std::vector<CampoLayout> lidos;
+    for (campos.First(); !campos.Eof(); campos.Next()) {
+        CampoLayout campo;
+        campo.tipo = campos.FieldByName(QStringLiteral("TIPO")).AsString();
+        campo.formato = campos.FieldByName(QStringLiteral("FORMATO")).AsString();
+        campo.tamanho = campos.FieldByName(QStringLiteral("TAMANHO")).AsString();
+        campo.conteudo = campos.FieldByName(QStringLiteral("CONTEUDO")).AsString();
+        campo.fixo = campos.FieldByName(QStringLiteral("FIXO")).AsInteger() == 1;
+        campo.eliminaEspaco = campos.FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO")).AsInteger() == 1;
+        campo.ordemRegistro = static_cast<int>(campos.FieldByName(QStringLiteral("ORDEM_REGISTRO")).AsInteger());
+        lidos.push_back(campo);
+    }
+    return lidos;
+}
+
+// The column classes depend only on the statement's text and the columns the layout names.
+ColunasLayout colunasDaCorrida(TGeraEtiquetaTesteira &thread, TQuery &dados, const QStringList &nomes)
+{
+    const QString chave = QStringLiteral("colunas_layout:") + dados.SQL.join(QLatin1Char('\n')) + QChar(0)
+        + nomes.join(QChar(0));
+    return thread.Leituras().lembrar<ColunasLayout>(chave, [&] {
+        ColunasLayout colunas;
+        colunas.carregar(dados, nomes);
+        return colunas;
+    });
 }
 
 struct EstadoLista {
@@ -395,8 +454,7 @@ struct EstadoLista {
 };
 
 void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, double id, const QString &idTexto,
-                     EstadoLista &estado, std::unique_ptr<TQuery> &dados, std::unique_ptr<TQuery> &campos,
-                     std::unique_ptr<TQuery> &final)
+                     EstadoLista &estado, std::unique_ptr<TQuery> &dados, std::unique_ptr<TQuery> &final)
 {
     TEtiqueta &e = thread.Etiqueta();
     const QString &db = thread.DataBaseNameThread();
@@ -416,30 +474,22 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     vincularParametrosLista(*dados, thread);
     dados->Open();
 
-    campos = std::make_unique<TQuery>(db);
-    campos->SQL << QStringLiteral("SELECT r.ordem ordem_registro, l.ID_LAYOUT_EXP_CAMPO, l.ID_LAYOUT_EXP_REGISTRO, l.ORDEM,")
-                << QStringLiteral("       l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, l.NOME, l.ELIMINA_ESPACO_VAZIO, r.FIXO")
-                << QStringLiteral("  FROM ORVEX_VEN.LAYOUT_EXP_CAMPO l")
-                << QStringLiteral("  JOIN orvex_ven.layout_exp_registro r ON r.id_layout_exp_registro = l.id_layout_exp_registro")
-                << QStringLiteral(" WHERE r.id_layout_exp = :id_layout_exp") << QStringLiteral(" ORDER BY r.ordem, l.ordem");
-    campos->ParamByName(QStringLiteral("id_layout_exp")).AsFloat(id);
-    campos->Open();
+    const std::vector<CampoLayout> campos = thread.Leituras().lembrar<std::vector<CampoLayout>>(
+        LeiturasDaCorrida::chave("layout_exp_campo", id), [&] { return lerCampos(db, id); });
 
-    ColunasLayout colunas;
     QStringList nomesColunas;
-    for (campos->First(); !campos->Eof(); campos->Next()) {
-        const QString tipo = campos->FieldByName(QStringLiteral("TIPO")).AsString();
-        if (tipo == QLatin1String("V") || tipo == QLatin1String("U"))
-            nomesColunas << campos->FieldByName(QStringLiteral("CONTEUDO")).AsString();
+    for (const CampoLayout &campo : campos) {
+        if (campo.variavel())
+            nomesColunas << campo.conteudo;
     }
-    colunas.carregar(*dados, nomesColunas);
+    const ColunasLayout colunas = colunasDaCorrida(thread, *dados, nomesColunas);
     QString lista;
     ColunasDeValor valores;
-    for (campos->First(); !campos->Eof(); campos->Next()) {
+    for (const CampoLayout &campo : campos) {
         const qsizetype antes = lista.size();
-        MontarCampoLayout(thread, *campos, colunas, lista);
+        MontarCampoLayout(thread, campo, colunas, lista);
         if (lista.size() != antes)
-            valores << ehValor(*campos);
+            valores << ehValor(campo);
     }
 
     // The server wants a name for the derived table; the select list does not use it.
@@ -484,9 +534,9 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
     EstadoLista estado;
     std::exception_ptr pendente;
     {
-        std::unique_ptr<TQuery> dados, campos, final;
+        std::unique_ptr<TQuery> dados, final;
         try {
-            montarEImprimir(thread, cabecalho, id, idTexto, estado, dados, campos, final);
+            montarEImprimir(thread, cabecalho, id, idTexto, estado, dados, final);
         } catch (const std::exception &erro) {
             estado.impressa = false;
             estado.linhasGravadas = false;
@@ -530,17 +580,9 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
 
 } // namespace
 
-void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const TQuery &campos, const ColunasLayout &colunas,
+void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const CampoLayout &campo, const ColunasLayout &colunas,
                        QString &listaSelecao)
 {
-    CampoLayout campo;
-    campo.tipo = campos.FieldByName(QStringLiteral("TIPO")).AsString();
-    campo.formato = campos.FieldByName(QStringLiteral("FORMATO")).AsString();
-    campo.tamanho = campos.FieldByName(QStringLiteral("TAMANHO")).AsString();
-    campo.conteudo = campos.FieldByName(QStringLiteral("CONTEUDO")).AsString();
-    campo.fixo = campos.FieldByName(QStringLiteral("FIXO")).AsInteger() == 1;
-    campo.eliminaEspaco = campos.FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO")).AsInteger() == 1;
-    campo.ordemRegistro = static_cast<int>(campos.FieldByName(QStringLiteral("ORDEM_REGISTRO")).AsInteger());
     if (campo.unicode())
         thread.DefinirImpressaoUnicode(true);
     const QString expressao = ExpressaoCampoLayout(campo, campo.variavel() ? colunas.coluna(campo.conteudo) : ColunaLayout{});
@@ -561,7 +603,7 @@ bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria)
     if (secundaria && std::trunc(e.idLayoutImpressaoSecundaria) <= 0)
         return true;
     const double id = secundaria ? e.idLayoutImpressaoSecundaria : e.idLayoutImpressao;
-    const Cabecalho cabecalho = lerCabecalho(thread.DataBaseNameThread(), id);
+    const Cabecalho cabecalho = cabecalhoDaCorrida(thread, id);
     if (!cabecalho.existe) {
         thread.MostrarMensagem(QStringLiteral("Verifique a existência do Layout Informado(")
                                    + FormatoLocal::atual().FloatToStr(id) + QStringLiteral(")!"),

@@ -15,6 +15,7 @@
 #include <functional>
 
 class ColunasLayout;
+struct CampoLayout;
 class TField;
 class TGeraEtiquetaTesteira;
 class TQuery;
@@ -25,10 +26,10 @@ bool LayoutInativo(const TField &ativo);
 
 bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria);
 
-// Appends the expression of the current row of campos (a field of a field-list layout, with its
-// record's order and FIXO) to the select list; a field of kind "U" switches the thread's label
-// to Unicode mode. colunas holds the data statement's columns that the layout names.
-void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const TQuery &campos, const ColunasLayout &colunas,
+// Appends the expression of a field of a field-list layout to the select list; a field of kind
+// "U" switches the thread's label to Unicode mode. colunas holds the data statement's columns
+// that the layout names.
+void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const CampoLayout &campo, const ColunasLayout &colunas,
                        QString &listaSelecao);
 
 namespace MontagemEtiquetaTeste {

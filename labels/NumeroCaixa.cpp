@@ -2,11 +2,40 @@
 
 #include "Excecao.h"
 #include "FormatoLocal.h"
+#include "LeiturasDaCorrida.h"
 #include "TQuery.h"
 
 #include <QVariant>
+#include <optional>
 
 namespace {
+
+template <typename T>
+T lembrar(LeiturasDaCorrida *leituras, const char *nome, double id, const std::function<T()> &ler)
+{
+    return leituras ? leituras->lembrar<T>(LeiturasDaCorrida::chave(nome, id), ler) : ler();
+}
+
+// The settings of the company's box numbers that the number uses, as read: a column the row
+// lacks is found missing only after the sequence was drawn, as when they were read per box.
+struct AjustesNumero {
+    std::optional<QVariant> padrao;
+    std::optional<QVariant> imprimeEmpresa;
+};
+
+std::optional<QVariant> campoLido(const TQuery &q, const QString &nome)
+{
+    if (!q.TemCampo(nome))
+        return std::nullopt;
+    return q.FieldByName(nome).AsVariant();
+}
+
+TField campo(const std::optional<QVariant> &valor, const QString &nome)
+{
+    if (!valor)
+        throw Excecao(QStringLiteral("Campo '%1' não encontrado").arg(nome));
+    return TField(nome, *valor);
+}
 
 QString lerCodigoFabrica(const QString &dataBaseName, double idLinhaProducao)
 {
@@ -36,22 +65,33 @@ double proximoNumero(const QString &dataBaseName)
     return q.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
 }
 
-QString montarNumero(const QString &dataBaseName, double idLinhaProducao, const QString &codigoFabrica)
+AjustesNumero lerAjustes(const QString &dataBaseName, const QVariant &empresa)
 {
     TQuery ajustes(dataBaseName);
     ajustes.SQL = QStringList{QStringLiteral("select p.*, e.sif, p.imprime_empresa"),
                               QStringLiteral("  from orvex_pcp.parametro_numero_etiqueta p"),
                               QStringLiteral("  join orvex_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
                               QStringLiteral(" where p.codigo_empresa = :codigo_empresa")};
-    ajustes.ParamByName(QStringLiteral("codigo_empresa")).setValue(empresaDaLinha(dataBaseName, idLinhaProducao));
+    ajustes.ParamByName(QStringLiteral("codigo_empresa")).setValue(empresa);
     ajustes.Open();
+    return {campoLido(ajustes, QStringLiteral("formato_numero_caixa")), campoLido(ajustes, QStringLiteral("imprime_empresa"))};
+}
+
+QString montarNumero(const QString &dataBaseName, double idLinhaProducao, const QString &codigoFabrica,
+                     LeiturasDaCorrida *leituras)
+{
+    const AjustesNumero ajustes = lembrar<AjustesNumero>(leituras, "parametro_numero_etiqueta", idLinhaProducao, [&] {
+        const QVariant empresa = lembrar<QVariant>(leituras, "linha_producao.codigo_empresa", idLinhaProducao,
+                                                   [&] { return empresaDaLinha(dataBaseName, idLinhaProducao); });
+        return lerAjustes(dataBaseName, empresa);
+    });
     const double n = proximoNumero(dataBaseName);
     const FormatoLocal &formato = FormatoLocal::atual();
-    QString padrao = ajustes.FieldByName(QStringLiteral("formato_numero_caixa")).AsString();
+    QString padrao = campo(ajustes.padrao, QStringLiteral("formato_numero_caixa")).AsString();
     if (padrao.isEmpty())
         padrao = QStringLiteral("00000000");
     QString numero = formato.FormatFloat(padrao, n);
-    if (ajustes.FieldByName(QStringLiteral("imprime_empresa")).AsFloat() == 1) {
+    if (campo(ajustes.imprimeEmpresa, QStringLiteral("imprime_empresa")).AsFloat() == 1) {
         double fabrica = 0;
         if (!formato.TryStrToFloat(codigoFabrica, fabrica))
             throw Excecao(QStringLiteral("Código de fábrica inválido: '%1'").arg(codigoFabrica));
@@ -62,18 +102,20 @@ QString montarNumero(const QString &dataBaseName, double idLinhaProducao, const 
 
 } // namespace
 
-QString GerarNumeroCaixa(const QString &dataBaseName, double idLinhaProducao, QString *codigoFabrica)
+QString GerarNumeroCaixa(const QString &dataBaseName, double idLinhaProducao, QString *codigoFabrica,
+                         LeiturasDaCorrida *leituras)
 {
     QString fabrica = codigoFabrica ? *codigoFabrica : QString();
     try {
-        fabrica = lerCodigoFabrica(dataBaseName, idLinhaProducao);
+        fabrica = lembrar<QString>(leituras, "linha_producao.codigo_fabrica", idLinhaProducao,
+                                   [&] { return lerCodigoFabrica(dataBaseName, idLinhaProducao); });
         if (codigoFabrica)
             *codigoFabrica = fabrica;
     } catch (const std::exception &) {
         // the number goes with the plant code the caller already had
     }
     try {
-        return montarNumero(dataBaseName, idLinhaProducao, fabrica);
+        return montarNumero(dataBaseName, idLinhaProducao, fabrica, leituras);
     } catch (const std::exception &) {
         return QString();
     }

@@ -60,8 +60,10 @@ void EstadoEtiqueta::concluir(const TEtiqueta &etiqueta, std::exception_ptr erro
     EsperaNaJanela::avisar();
 }
 
-TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna)
-    : etiqueta(etq), m_estado(std::make_shared<EstadoEtiqueta>())
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna,
+                                             std::shared_ptr<LeiturasDaCorrida> leituras)
+    : etiqueta(etq), m_estado(std::make_shared<EstadoEtiqueta>()),
+      m_leituras(leituras ? std::move(leituras) : std::make_shared<LeiturasDaCorrida>())
 {
     setObjectName(QStringLiteral("TGeraEtiquetaTesteira"));
     {
@@ -92,9 +94,10 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
     EsperaNaJanela::avisar();
 }
 
-std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna)
+std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                                std::shared_ptr<LeiturasDaCorrida> leituras)
 {
-    auto *thread = new TGeraEtiquetaTesteira(etq, etqInterna);
+    auto *thread = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras));
     std::shared_ptr<EstadoEtiqueta> estado = thread->m_estado;
     // The creating thread (the station's reading thread) runs no event loop; the window's
     // thread does, so the deferred delete is handed to it.

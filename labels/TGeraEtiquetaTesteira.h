@@ -2,6 +2,7 @@
 // The label thread: carries out one label request on its own copy of it, label after label
 // (number, validation, box records, printing), and shows its progress and messages on the
 // caller's window. It frees itself when it ends; the caller keeps the shared completion state.
+#include "LeiturasDaCorrida.h"
 #include "TEtiqueta.h"
 #include "TLoteAbate.h"
 #include "TRastreioOrigem.h"
@@ -58,8 +59,10 @@ class TGeraEtiquetaTesteira : public QThread {
     Q_OBJECT
 public:
     // Copies the request and starts the run at once. An internal label is printed once, with
-    // the requested count as a value of the label.
-    static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna);
+    // the requested count as a value of the label. leituras: the station run's answers that
+    // cannot change while it runs; without it the request keeps its own for its labels.
+    static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                    std::shared_ptr<LeiturasDaCorrida> leituras = {});
 
     ~TGeraEtiquetaTesteira() override;
 
@@ -74,6 +77,7 @@ public:
     // For the label data assembly, which runs on this thread.
     TEtiqueta &Etiqueta() { return etiqueta; }
     const QString &DataBaseNameThread() const { return dataBaseNameThread; }
+    LeiturasDaCorrida &Leituras() const { return *m_leituras; }
     int QuantidadeEtiquetasInternas() const { return quantidadeEtiquetasInternas; }
     bool ImpressaoUnicode() const { return Impressaodll; }
     void DefinirImpressaoUnicode(bool unicode) { Impressaodll = unicode; }
@@ -98,7 +102,7 @@ protected:
     QString dataBaseNameThread;
 
 private:
-    TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna);
+    TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LeiturasDaCorrida> leituras = {});
     friend class TesteGeraEtiqueta;
 
     void ExecutarEtiquetas();
@@ -149,4 +153,5 @@ private:
     int quantidadeEtiquetasInternas = 0;
 
     std::shared_ptr<EstadoEtiqueta> m_estado;
+    const std::shared_ptr<LeiturasDaCorrida> m_leituras;
 };

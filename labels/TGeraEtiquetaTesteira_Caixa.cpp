@@ -103,7 +103,8 @@ const char *const kSomaLoteAbate =
 
 QString TGeraEtiquetaTesteira::GerarNumeroCaixaEtiqueta()
 {
-    return GerarNumeroCaixa(dataBaseNameThread, etiqueta.idLinhaProducao, &etiqueta.codigoFabricaCodBar);
+    return GerarNumeroCaixa(dataBaseNameThread, etiqueta.idLinhaProducao, &etiqueta.codigoFabricaCodBar,
+                            m_leituras.get());
 }
 
 void TGeraEtiquetaTesteira::GerarLoteEntrada()

@@ -7,6 +7,7 @@
 #include "Excecao.h"
 #include "Impressora.h"
 #include "FormatoLocal.h"
+#include "LeiturasDaCorrida.h"
 #include "LigacaoEquipamento.h"
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
@@ -27,7 +28,7 @@ QPointer<TThreadLeitura> ThreadLeituraAtual;
 using namespace MensagensErro;
 
 TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit)
-    : QThread(nullptr), m_janela(janela), FEdit(AEdit)
+    : QThread(nullptr), m_janela(janela), FEdit(AEdit), m_leiturasDaCorrida(std::make_shared<LeiturasDaCorrida>())
 {
     FRetorno.clear();
     const TQuery &linha = janela->Q_Empresa;

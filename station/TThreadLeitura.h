@@ -27,6 +27,7 @@ class PacoteDados;
 class QLineEdit;
 class TF_ProducaoAutomatizada;
 class EstadoEtiqueta;
+class LeiturasDaCorrida;
 class TQuery;
 struct TEtiqueta;
 
@@ -306,6 +307,10 @@ private:
     QString v_especieReprocessamento, v_especieReclassificacao;
     // The last label run of this station; its state outlives the label thread.
     std::shared_ptr<EstadoEtiqueta> v_gera_etiqueta;
+    // The label path's answers that cannot change while the station runs (layouts, the
+    // station's and the line's parameters): one per start, as this thread is; a label still
+    // printing after the stop keeps its share.
+    const std::shared_ptr<LeiturasDaCorrida> m_leiturasDaCorrida;
     std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     QString v_especieMovimento;
     bool p_qtd_pc_definido = false;

@@ -58,7 +58,7 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
     try {
         const TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
         Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida);
         Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
         if (!AguardarEtiqueta(*v_gera_etiqueta))
             return;

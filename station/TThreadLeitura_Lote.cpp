@@ -245,7 +245,7 @@ bool TThreadLeitura::ehAmostra(double sequenciaEtiqueta, double amostrasAutomati
 QString TThreadLeitura::GerarNumeroCaixa()
 {
     // Without the line's plant code the number cannot be completed: it stays empty.
-    return ::GerarNumeroCaixa(QStringLiteral("Data_Base"), vLinhaProducao, nullptr);
+    return ::GerarNumeroCaixa(QStringLiteral("Data_Base"), vLinhaProducao, nullptr, m_leiturasDaCorrida.get());
 }
 
 void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
