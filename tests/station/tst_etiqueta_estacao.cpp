@@ -42,6 +42,49 @@ private slots:
         QVERIFY(e().mensagens().isEmpty());
     }
 
+    void mudancaValeNaProximaPartida_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<QByteArray>("depois"); // the label of the first box after the restart
+        QTest::newRow("modelo do layout")
+            << "update orvex_ven.layout_exp set layout_etiqueta = '^XA^FD<<CAIXA>>^FS^XZ' where id_layout_exp = 1"
+            << QByteArray("^XA^FD00000003007^FS^XZ\r\n");
+        QTest::newRow("resolução da impressora da estação")
+            << "update orvex_ven.layout_exp set layout_etiqueta_300dpi = '^XA^FD300 <<CAIXA>>^FS^XZ' where id_layout_exp = 1;"
+               " update orvex_pcp.parametro_balanca set resolucao_impressora_zebra = '2'"
+            << QByteArray("^XA^FD300 00000003007^FS^XZ\r\n");
+        QTest::newRow("código de fábrica da linha")
+            << "update orvex_pcp.linha_producao set codigo_fabrica = '9' where id_linha_producao = 10"
+            << QByteArray("^XA^FO20,20^FD00000003009|123|15.000^FS^XZ\r\n");
+    }
+
+    // Layouts and the station's and the line's parameters are read once per start: a change
+    // made while the station runs shows from the next start on, never halfway through a run.
+    void mudancaValeNaProximaPartida()
+    {
+        QFETCH(QString, mudanca);
+        QFETCH(QByteArray, depois);
+        const auto rotulos = [&](int n) {
+            return QTest::qWaitFor([&] { return e().rotulos().size() == n && e().rotulos().last().endsWith("^XZ\r\n"); },
+                                   3000);
+        };
+        // The station's scale record, and so its printer resolution, is the session company's.
+        e().ajustarSessao(QStringLiteral("orvex.pkg_orvex.empresa"), QStringLiteral("1"));
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
+        QVERIFY(rotulos(1));
+        e().admin(mudanca);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1002, 12, 15500)), kOk);
+        QVERIFY(rotulos(2));
+        QCOMPARE(e().rotulos().at(1), QByteArray("^XA^FO20,20^FD00000002007|123|15.000^FS^XZ\r\n"));
+        QVERIFY(e().parar());
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1003, 12, 15500)), kOk);
+        QVERIFY(rotulos(3));
+        QCOMPARE(e().rotulos().at(2), depois);
+        QVERIFY(e().mensagens().isEmpty());
+    }
+
     // Both the layout choice and the label thread take a null ATIVO as active.
     void layoutDoMaterialComAtivoNulo()
     {
