@@ -103,6 +103,15 @@ wait "$host_pid"
 grep -E '^(status|última parada|ligação|screenshot):' "$out/torfresma-parada.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
+echo "== 1c. The box path's speed: 500 readings through the Torfresma line on a copy of the demo =="
+# The reply leaves from the equipment thread, the label wait wakes on the label's end, and the
+# run-constant reads are made once per start; bench_torfresma shows what a box costs.
+if ! "$bin/bench_torfresma" --caixas 500 >"$out/velocidade.log" 2>&1; then
+  tail -n 20 "$out/velocidade.log"
+  exit 1
+fi
+grep -E '^(readings answered|reading-to-reply latency p(50|99)|boxes per second|database round trips per box|station CPU during)' "$out/velocidade.log"
+
 echo "== 2. The station's own reader (COM2) and scale (COM1) on pseudo-terminals, line TODAS =="
 portas="$out/portas"
 rm -rf "$portas"; mkdir -p "$portas"
