@@ -26,12 +26,6 @@ QHash<QString, QList<TDatabase *>> &registro()
     return tabela;
 }
 
-// A statement on no session: the state the server itself would give.
-[[noreturn]] void semConexao()
-{
-    semConexao();
-}
-
 // Owner of a result that the client library hands over.
 struct ResultadoPg {
     PGresult *r;
@@ -39,6 +33,7 @@ struct ResultadoPg {
     ~ResultadoPg() { if (r) PQclear(r); }
     PGresult *soltar() { PGresult *x = r; r = nullptr; return x; }
     ResultadoPg(const ResultadoPg &) = delete;
+    ResultadoPg(ResultadoPg &&outro) noexcept : r(outro.soltar()) {}
 };
 
 QString textoErroConexao(PGconn *c)
@@ -62,6 +57,23 @@ bool sucesso(const PGresult *r)
 {
     const ExecStatusType s = PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+// The session a statement runs on; without one, the state the server itself would give.
+PGconn *sessaoAberta(PGconn *c)
+{
+    if (!c)
+        throw ErroBancoDados(QStringLiteral("Conexão com o banco de dados não está aberta"), QStringLiteral("08003"));
+    return c;
+}
+
+// A statement without parameters; the server's error is raised.
+ResultadoPg executarTexto(PGconn *c, const char *texto)
+{
+    ResultadoPg res(PQexec(c, texto));
+    if (!res.r || !sucesso(res.r))
+        lancarErro(c, res.r);
+    return res;
 }
 
 // The operator reads why the database failed in Portuguese; the client library's own text
@@ -265,9 +277,7 @@ void TDatabase::Open()
 
 void TDatabase::AutenticarPapel(const QString &papel, const QString &senha) const
 {
-    PGconn *sessao = d->conexao.load();
-    if (!sessao)
-        semConexao();
+    PGconn *sessao = sessaoAberta(d->conexao.load());
     // An empty password would let libpq take one from the environment or a password file.
     if (senha.isEmpty())
         throw ErroBancoDados(QStringLiteral("Senha do papel %1 não configurada").arg(papel), QStringLiteral("28P01"));
@@ -321,9 +331,7 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
     garantirSessao();
     auto executar = [&]() -> std::unique_ptr<Resultado> {
         std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = d->conexao.load();
-        if (!c)
-            semConexao();
+        PGconn *c = sessaoAberta(d->conexao.load());
         for (int tentativa = 0; tentativa < 2; ++tentativa) {
             QByteArray nome = d->preparados.value(chave);
             if (nome.isEmpty()) {
@@ -358,12 +366,8 @@ void TDatabase::ExecutarDireto(const QString &texto)
     garantirSessao();
     idaEVolta([&] {
         std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = d->conexao.load();
-        if (!c)
-            semConexao();
-        ResultadoPg res(PQexec(c, texto.toUtf8().constData()));
-        if (!res.r || !sucesso(res.r))
-            lancarErro(c, res.r);
+        PGconn *c = sessaoAberta(d->conexao.load());
+        executarTexto(c, texto.toUtf8().constData());
     });
 }
 
@@ -374,15 +378,11 @@ void TDatabase::Commit()
     garantirSessao();
     idaEVolta([&] {
         std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = d->conexao.load();
-        if (!c)
-            semConexao();
+        PGconn *c = sessaoAberta(d->conexao.load());
         const PGTransactionStatusType estado = PQtransactionStatus(c);
         if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
             return;
-        ResultadoPg res(PQexec(c, "commit"));
-        if (!res.r || !sucesso(res.r))
-            lancarErro(c, res.r);
+        executarTexto(c, "commit");
     });
 }
 
@@ -473,13 +473,9 @@ TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
         m_banco.garantirSessao();
         m_banco.idaEVolta([this] {
             std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-            PGconn *c = m_banco.d->conexao.load();
-            if (!c)
-                semConexao();
+            PGconn *c = sessaoAberta(m_banco.d->conexao.load());
             m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
-            ResultadoPg res(PQexec(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
-            if (!res.r || !sucesso(res.r))
-                lancarErro(c, res.r);
+            executarTexto(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin");
         });
     } catch (...) {
         m_banco.d->travaSessao.unlock();
@@ -526,12 +522,8 @@ void TDatabase::Transacao::encerrar(const char *comando)
     bool desfeita = false;
     m_banco.idaEVolta([&] {
         std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-        PGconn *c = m_banco.d->conexao.load();
-        if (!c)
-            semConexao();
-        ResultadoPg res(PQexec(c, comando));
-        if (!res.r || !sucesso(res.r))
-            lancarErro(c, res.r);
+        PGconn *c = sessaoAberta(m_banco.d->conexao.load());
+        const ResultadoPg res = executarTexto(c, comando);
         // A commit of a transaction that failed on the way is answered with a rollback.
         desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0;
     });

@@ -174,6 +174,18 @@ private slots:
         QCOMPARE(executarTexto("select 41 + 1"), QString("42"));
     }
 
+    // A session that was never opened answers as the server would for a closed one.
+    void semSessaoAberta()
+    {
+        TDatabase fechada(QStringLiteral("nunca_aberta"));
+        try {
+            fechada.AutenticarPapel(QStringLiteral("orvex_user"), QStringLiteral("x"));
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(e.sqlState(), QString("08003"));
+        }
+    }
+
     // A block ending in "commit" makes an open transaction's work visible to others; under
     // automatic commit there is nothing to commit and nothing fails.
     void confirmarTransacao()
