@@ -47,8 +47,6 @@ QString gravar(const QTemporaryDir &dir, const QByteArray &conteudo)
     return caminho;
 }
 
-// A pseudo-terminal pair: the simulator writes on one end, the test reads the other as the
-// station would read its serial port.
 // What a simulator understood of its command line, as one text, so the same line spelled
 // the old and the new way can be compared whatever the program.
 QString entender(const QString &programa, const QStringList &args, bool *ajuda = nullptr)
@@ -91,6 +89,8 @@ QString entender(const QString &programa, const QStringList &args, bool *ajuda =
     return ok ? texto : QStringLiteral("erro: ") + erro;
 }
 
+// A pseudo-terminal pair: the simulator writes on one end, the test reads the other as the
+// station would read its serial port.
 class ParPty {
 public:
     ParPty()
