@@ -40,7 +40,7 @@ while IFS=$'\t' read -r numero linha; do
 done <<<"$linhas"
 
 if [ "$falhas" -gt 0 ]; then
-  echo "departures: $falhas of $total rows name a test that does not exist" >&2
+  echo "departures: $falhas of $total rows name no test that tests/ defines" >&2
   exit 1
 fi
 echo "departures: $total listed, each with its test"

@@ -88,6 +88,16 @@ Item *itemVivo(Estado &e, int32_t conexao, int32_t item)
     return &achado->second;
 }
 
+void definirFalha(std::map<std::string, std::string> Estado::*falhas, const char *item, const char *motivo)
+{
+    Estado &e = estado();
+    std::lock_guard<std::mutex> trava(e.trava);
+    if (motivo)
+        (e.*falhas)[item] = motivo;
+    else
+        (e.*falhas).erase(item);
+}
+
 // Called under the lock.
 int32_t qualidadeDe(const Estado &e, const std::string &item)
 {
@@ -145,23 +155,13 @@ ORVEX_OPC_API int32_t OpcFalso_Valor(const char *item, char *valor, int32_t tama
 // A null reason ends the failure.
 ORVEX_OPC_API void OpcFalso_FalharLeitura(const char *item, const char *motivo)
 {
-    Estado &e = estado();
-    std::lock_guard<std::mutex> trava(e.trava);
-    if (motivo)
-        e.falhasLeitura[item] = motivo;
-    else
-        e.falhasLeitura.erase(item);
+    definirFalha(&Estado::falhasLeitura, item, motivo);
 }
 
 // A null reason ends the failure.
 ORVEX_OPC_API void OpcFalso_FalharEscrita(const char *item, const char *motivo)
 {
-    Estado &e = estado();
-    std::lock_guard<std::mutex> trava(e.trava);
-    if (motivo)
-        e.falhasEscrita[item] = motivo;
-    else
-        e.falhasEscrita.erase(item);
+    definirFalha(&Estado::falhasEscrita, item, motivo);
 }
 
 // The tag's value is read, but marked of bad quality (a sensor or field link the PLC lost).
