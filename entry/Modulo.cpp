@@ -100,6 +100,8 @@ void DBSync(void *handle)
     const int idioma = FormatoLocal::StrToIntDef(banco.ParamValue(QStringLiteral("LANGUAGE")), 1);
     DataModule_Library->siLangDispatcher_Main.ActiveLanguage = (idioma >= 1 && idioma <= 3) ? idioma : 1;
     Idiomas::aplicar(DataModule_Library->siLangDispatcher_Main.ActiveLanguage);
+    // The plant's component texts go on answering before the language's own.
+    DataModule_Library->cxLocalizer.instalarNaFrente();
 }
 
 void abrirProducaoAutomatizada(bool modal)

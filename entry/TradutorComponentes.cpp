@@ -1,5 +1,6 @@
 #include "TradutorComponentes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 bool TradutorComponentes::carregar(const QString &caminho)
@@ -36,6 +37,21 @@ void TradutorComponentes::selecionarIdioma(int indice)
     m_indice = qBound(0, indice, static_cast<int>(m_idiomas.size()) - 1);
 }
 
+void TradutorComponentes::ativar()
+{
+    m_ativo = true;
+    instalarNaFrente();
+}
+
+void TradutorComponentes::instalarNaFrente()
+{
+    // The application asks the translator installed last first.
+    if (!m_ativo || !QCoreApplication::instance())
+        return;
+    QCoreApplication::removeTranslator(this);
+    QCoreApplication::installTranslator(this);
+}
+
 QString TradutorComponentes::idiomaAtual() const
 {
     return m_indice >= 0 ? m_idiomas.at(m_indice) : QString();
@@ -46,4 +62,15 @@ QString TradutorComponentes::traduzir(const QString &chave, const QString &padra
     if (!m_ativo || m_indice < 0)
         return padrao;
     return m_textos.value(idiomaAtual()).value(chave, padrao);
+}
+
+QString TradutorComponentes::translate(const char *contexto, const char *texto, const char *, int) const
+{
+    // A null text sends the application on to the next translator.
+    return traduzir(QString::fromUtf8(contexto) + QLatin1Char('/') + QString::fromUtf8(texto), QString());
+}
+
+bool TradutorComponentes::isEmpty() const
+{
+    return !m_ativo || m_textos.value(idiomaAtual()).isEmpty();
 }

@@ -87,9 +87,9 @@ ClientePlc::ClientePlc() : m_biblioteca(std::make_unique<Biblioteca>())
     // Kept in memory after the last close: the library's own threads may outlive the handle.
     m_biblioteca->handle.reset(dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!m_biblioteca->handle) {
+        // The system's own text: it names the file and what is wrong with it.
         const char *motivo = dlerror();
-        throw Excecao(QStringLiteral("Não foi possível carregar a biblioteca dinâmica \"%1\": %2")
-                          .arg(nome, QString::fromLocal8Bit(motivo ? motivo : "motivo desconhecido")));
+        throw Excecao(QString::fromLocal8Bit(motivo ? motivo : "dlopen falhou sem motivo informado"));
     }
     Biblioteca &b = *m_biblioteca;
     b.ligar(b.connect, "ConnectOPC");

@@ -3,6 +3,8 @@
 # print service, runs every test and stops them again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Every departure README lists names a test that tests/ defines; checked before anything long.
+"$root/scripts/departures.sh"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 pgenv=$("$root/scripts/db.sh" start)

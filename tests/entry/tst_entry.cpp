@@ -5,6 +5,9 @@
 #include "Rotinas.h"
 #include "TDataModule_Library.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -31,6 +34,18 @@ private:
                                     .arg(linhas[i].first, linhas[i].second).arg(i + 1);
             BancoTeste::valor(m_sessao, sql);
         }
+    }
+
+    // The component texts file beside the host's executable; a null text removes it.
+    static void gravarTextosComponentes(const QString &conteudo)
+    {
+        const QString caminho = TDataModule_Library::pastaExecutavel() + "/traducaodevexpress.ini";
+        QFile::remove(caminho);
+        if (conteudo.isNull())
+            return;
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo.toUtf8());
     }
 
 private slots:
@@ -102,6 +117,38 @@ private slots:
         Modulo::DBSync(m_sessao);
         QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage, 3);
         QCOMPARE(BancoTeste::valor(outra, "select c_value from orvex.orvex_session"), QString("2"));
+    }
+
+    // The file's texts answer before Qt's translation of the operator's language, which still
+    // answers what the file does not hold. The file's second language is the one used.
+    void textosDosComponentes_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("ajuda");
+        QTest::newRow("português") << "1" << "Ajuda";
+        QTest::newRow("espanhol") << "2" << "Ayuda";
+        QTest::newRow("inglês") << "3" << "Help";
+    }
+
+    void textosDosComponentes()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, ajuda);
+        const auto semTextos = qScopeGuard([] {
+            gravarTextosComponentes(QStringLiteral(""));
+            DataModule_Library->DataModuleCreate();
+            gravarTextosComponentes(QString());
+        });
+        gravarTextosComponentes("[Portuguese]\nQPlatformTheme/Cancel=Cancelar\n"
+                                "[Planta]\nQPlatformTheme/Cancel=Desistir\nQPlatformTheme/&Yes=&Confirmo\n"
+                                "[English]\nQPlatformTheme/Cancel=Give up\n");
+        DataModule_Library->DataModuleCreate();
+        gravarLinhas({{"*BDE*LANGUAGE", idioma}});
+        Modulo::DBSync(m_sessao);
+        QDialogButtonBox botoes(QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::Help);
+        QCOMPARE(botoes.button(QDialogButtonBox::Cancel)->text(), QString("Desistir"));
+        QCOMPARE(botoes.button(QDialogButtonBox::Yes)->text(), QString("&Confirmo"));
+        QCOMPARE(botoes.button(QDialogButtonBox::Help)->text(), ajuda);
     }
 
     void liberarNaoFechaASessaoDoHost()
@@ -198,15 +245,9 @@ private slots:
     {
         QFETCH(QString, conteudo);
         QFETCH(QString, idioma);
-        const QString caminho = TDataModule_Library::pastaExecutavel() + "/traducaodevexpress.ini";
-        QFile::remove(caminho);
-        if (!conteudo.isNull()) {
-            QFile f(caminho);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(conteudo.toUtf8());
-        }
+        gravarTextosComponentes(conteudo);
         TDataModule_Library modulo;
-        QFile::remove(caminho);
+        gravarTextosComponentes(QString());
         QCOMPARE(modulo.cxLocalizer.ativo(), !idioma.isEmpty());
         QCOMPARE(modulo.cxLocalizer.idiomaAtual(), idioma);
         QCOMPARE(TDatabase::PorNome("DATA_BASE"), &modulo.Database1);

@@ -8,6 +8,7 @@
 #include "TF_ProducaoAutomatizada.h"
 #include "TThreadLeitura.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ struct PlcFalso {
     void (*definir)(const char *, const char *) = nullptr;
     int32_t (*valor)(const char *, char *, int32_t) = nullptr;
     void (*falharLeitura)(const char *, const char *) = nullptr;
+    void (*qualidadeRuim)(const char *, int) = nullptr;
+    void (*falharEscrita)(const char *, const char *) = nullptr;
     void (*perder)() = nullptr;
     int32_t (*registro)(char *, int32_t) = nullptr;
 
@@ -48,9 +51,11 @@ struct PlcFalso {
         definir = reinterpret_cast<decltype(definir)>(dlsym(h, "OpcFalso_Definir"));
         valor = reinterpret_cast<decltype(valor)>(dlsym(h, "OpcFalso_Valor"));
         falharLeitura = reinterpret_cast<decltype(falharLeitura)>(dlsym(h, "OpcFalso_FalharLeitura"));
+        qualidadeRuim = reinterpret_cast<decltype(qualidadeRuim)>(dlsym(h, "OpcFalso_QualidadeRuim"));
+        falharEscrita = reinterpret_cast<decltype(falharEscrita)>(dlsym(h, "OpcFalso_FalharEscrita"));
         perder = reinterpret_cast<decltype(perder)>(dlsym(h, "OpcFalso_Perder"));
         registro = reinterpret_cast<decltype(registro)>(dlsym(h, "OpcFalso_Registro"));
-        return reiniciar && servidor && definir && valor && falharLeitura && perder && registro;
+        return reiniciar && servidor && definir && valor && falharLeitura && qualidadeRuim && falharEscrita && perder && registro;
     }
 
     QString ler(const QString &tag) const
@@ -192,28 +197,41 @@ private slots:
 
     void falhaNaCriacao_data()
     {
-        QTest::addColumn<bool>("semBiblioteca");
+        QTest::addColumn<QString>("biblioteca"); // "ausente", "inválida" or the fake one
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("dados");
         QTest::addColumn<QString>("erro");
         QTest::addColumn<bool>("aviso");
 
-        QTest::newRow("biblioteca ausente") << true << "plc-falso" << "DADOS" << ERROR_9994 << false;
-        QTest::newRow("servidor desconhecido") << false << "outro" << "DADOS" << ERROR_9995 << true;
-        QTest::newRow("item que o servidor não tem") << false << "plc-falso" << "FALTA" << ERROR_9996 << false;
+        QTest::newRow("biblioteca ausente") << "ausente" << "plc-falso" << "DADOS" << ERROR_9994 << false;
+        QTest::newRow("biblioteca que não carrega") << "inválida" << "plc-falso" << "DADOS" << ERROR_9994 << false;
+        QTest::newRow("servidor desconhecido") << "" << "outro" << "DADOS" << ERROR_9995 << true;
+        QTest::newRow("item que o servidor não tem") << "" << "plc-falso" << "FALTA" << ERROR_9996 << false;
     }
 
-    // The failure is on record, the station stays stopped and nothing is left connected.
+    // The failure is on record, the station stays stopped and nothing is left connected. A
+    // library that does not load is told in the system's own words.
     void falhaNaCriacao()
     {
-        QFETCH(bool, semBiblioteca);
+        QFETCH(QString, biblioteca);
         QFETCH(QString, servidor);
         QFETCH(QString, dados);
         QFETCH(QString, erro);
         QFETCH(bool, aviso);
-        QTemporaryDir vazia;
-        if (semBiblioteca)
-            ClientePlc::substituirPasta(vazia.path());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QTemporaryDir pasta;
+        QString causa;
+        if (!biblioteca.isEmpty())
+            ClientePlc::substituirPasta(pasta.path());
+        if (biblioteca == "inválida") {
+            const QByteArray caminho = QFile::encodeName(pasta.filePath("liborvex_opc.so"));
+            QFile texto(QString::fromLocal8Bit(caminho));
+            QVERIFY(texto.open(QIODevice::WriteOnly));
+            texto.write("not a library\n");
+            texto.close();
+            QVERIFY(!dlopen(caminho.constData(), RTLD_NOW | RTLD_LOCAL));
+            causa = QString::fromLocal8Bit(dlerror());
+        }
         e().admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = '%1', plc_tag_read_item1 = '%2'")
                       .arg(servidor, dados));
         QStringList avisos;
@@ -225,6 +243,14 @@ private slots:
         QCOMPARE(e().valor(kLinhas), QString("1"));
         QCOMPARE(e().textoBotao(), QString("Iniciar"));
         QCOMPARE(e().status(), QString("Parado"));
+        const auto causaNoLog = [&] {
+            for (const QList<QVariant> &linha : std::as_const(log))
+                if (linha.at(0).toString().section(QStringLiteral(": "), 1) == causa)
+                    return true;
+            return false;
+        };
+        if (!causa.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(causaNoLog(), kPrazoMs);
         const QStringList chamadas = m_plc.chamadas();
         if (chamadas.contains("conectar plc-falso"))
             QCOMPARE(chamadas.last(), QString("desconectar"));
@@ -249,6 +275,7 @@ private slots:
         QCOMPARE(chamadas.count("remover grupo"), 1);
         QCOMPARE(chamadas.last(), QString("desconectar"));
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Finalizando Processo"), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": DSR: DSR = 0"), 1); // Stop's write is on record too
         QCOMPARE(e().valor(kLinhas), QString("0"));
     }
 
@@ -270,20 +297,28 @@ private slots:
     void leituraQueFalha_data()
     {
         QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("soQualidade");
         QTest::addColumn<QString>("erro");
-        QTest::newRow("flag DTR") << "DTR" << ERROR_9996;
-        QTest::newRow("tag de dados no meio da caixa") << "DADOS[5]" << ERROR_9997;
+        QTest::newRow("flag DTR") << "DTR" << false << ERROR_9996;
+        QTest::newRow("tag de dados no meio da caixa") << "DADOS[5]" << false << ERROR_9997;
+        QTest::newRow("flag DTR de qualidade ruim") << "DTR" << true << ERROR_9996;
+        QTest::newRow("tag de dados de qualidade ruim") << "DADOS[5]" << true << ERROR_9997;
     }
 
-    // A tag that cannot be read: the box is refused whole, recorded once however often the
-    // read fails again, and read in full once the tag answers.
+    // A tag that cannot be read, or whose value the PLC marks of bad quality: the box is refused
+    // whole, recorded once however often the read fails again, and read in full once the tag
+    // answers.
     void leituraQueFalha()
     {
         QFETCH(QString, tag);
+        QFETCH(bool, soQualidade);
         QFETCH(QString, erro);
         QVERIFY(iniciar());
         const QByteArray nome = tag.toLatin1();
-        m_plc.falharLeitura(nome.constData(), "BadNotReadable");
+        if (soQualidade)
+            m_plc.qualidadeRuim(nome.constData(), 1);
+        else
+            m_plc.falharLeitura(nome.constData(), "BadNotReadable");
         const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
         m_plc.caixa(caixa);
         QVERIFY(e().aguardarValor(kLinhas, "1"));
@@ -293,8 +328,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count(leitura) >= lidas + 2, kPrazoMs);
         QCOMPARE(e().valor(kLinhas), QString("1"));
         m_plc.falharLeitura(nome.constData(), nullptr);
+        m_plc.qualidadeRuim(nome.constData(), 0);
         QVERIFY(e().aguardarValor(kLinhas, "2"));
         QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + caixa);
+    }
+
+    // A ready signal the PLC refuses is on record in the monitor log; the line keeps running,
+    // with no dialog to wait on, and takes the box once the write goes through.
+    void escritaRecusadaFicaNoLog()
+    {
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        m_plc.falharEscrita("DSR", "BadNotWritable");
+        QVERIFY(e().iniciar(30, false));
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(
+                                     log, ": Falha na escrita ao PLC (DSR: DSR = 1): Escrita do item 98: BadNotWritable")
+                                     == 1,
+                                 kPrazoMs);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QCOMPARE(e().valor(kLinhas), QString("0"));
+        m_plc.falharEscrita("DSR", nullptr);
+        m_plc.caixa(EstacaoTeste::leitura("123", 1001, 12, 15500));
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
     }
 
     // The PLC's server goes away while the station waits for a box: the log and the status say

@@ -435,9 +435,10 @@ private slots:
     }
 
     // After the module's own login the session runs as the application role: lines and rows
-    // still follow the person who logged in.
+    // still follow the person who logged in, whose name the ERP keeps as it was typed.
     void usuarioDaSessaoAposTrocaDePapel()
     {
+        e().admin("update orvex_pcp.usuario_linha_producao set usuario = upper(usuario)");
         e().ajustarSessao("role", "orvex_user");
         QVERIFY(e().iniciar());
         QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);

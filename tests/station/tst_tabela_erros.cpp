@@ -140,6 +140,8 @@ private slots:
         const QString texto = TextoPdf::texto(pdf);
         QCOMPARE(texto.count(QStringLiteral("Tabela de Erros PLC/ERP")), paginas);
         QVERIFY(texto.contains(QStringLiteral("Pag.: %1").arg(paginas)));
+        // Our legend of the sample readings' letters, under the title of every page.
+        QCOMPARE(texto.count(QStringLiteral("Exemplos de leitura: C = dígito do código do produto")), paginas);
         int anterior = -1;
         for (const ListaErros::Linha &l : ListaErros::linhas()) {
             const int pos = texto.indexOf(l.codigo + QLatin1Char(' '), anterior + 1);

@@ -34,6 +34,8 @@ struct Estado {
     std::set<std::string> servidores;
     std::map<std::string, Valor> valores;
     std::map<std::string, std::string> falhasLeitura;
+    std::map<std::string, std::string> falhasEscrita;
+    std::set<std::string> qualidadeRuim;
     std::map<int32_t, long long> cancelamentos; // per connection
     std::set<int32_t> conexoes;
     std::map<int32_t, Item> itens;
@@ -86,6 +88,22 @@ Item *itemVivo(Estado &e, int32_t conexao, int32_t item)
     return &achado->second;
 }
 
+void definirFalha(std::map<std::string, std::string> Estado::*falhas, const char *item, const char *motivo)
+{
+    Estado &e = estado();
+    std::lock_guard<std::mutex> trava(e.trava);
+    if (motivo)
+        (e.*falhas)[item] = motivo;
+    else
+        (e.*falhas).erase(item);
+}
+
+// Called under the lock.
+int32_t qualidadeDe(const Estado &e, const std::string &item)
+{
+    return e.qualidadeRuim.count(item) ? ORVEX_OPC_QUALIDADE_RUIM : ORVEX_OPC_QUALIDADE_BOA;
+}
+
 } // namespace
 
 extern "C" {
@@ -97,6 +115,8 @@ ORVEX_OPC_API void OpcFalso_Reiniciar()
     e.servidores.clear();
     e.valores.clear();
     e.falhasLeitura.clear();
+    e.falhasEscrita.clear();
+    e.qualidadeRuim.clear();
     e.conexoes.clear();
     e.itens.clear();
     e.registro.clear();
@@ -135,12 +155,24 @@ ORVEX_OPC_API int32_t OpcFalso_Valor(const char *item, char *valor, int32_t tama
 // A null reason ends the failure.
 ORVEX_OPC_API void OpcFalso_FalharLeitura(const char *item, const char *motivo)
 {
+    definirFalha(&Estado::falhasLeitura, item, motivo);
+}
+
+// A null reason ends the failure.
+ORVEX_OPC_API void OpcFalso_FalharEscrita(const char *item, const char *motivo)
+{
+    definirFalha(&Estado::falhasEscrita, item, motivo);
+}
+
+// The tag's value is read, but marked of bad quality (a sensor or field link the PLC lost).
+ORVEX_OPC_API void OpcFalso_QualidadeRuim(const char *item, int ruim)
+{
     Estado &e = estado();
     std::lock_guard<std::mutex> trava(e.trava);
-    if (motivo)
-        e.falhasLeitura[item] = motivo;
+    if (ruim)
+        e.qualidadeRuim.insert(item);
     else
-        e.falhasLeitura.erase(item);
+        e.qualidadeRuim.erase(item);
 }
 
 // The server went away: every call on an open connection fails from now on.
@@ -240,7 +272,7 @@ ORVEX_OPC_API int32_t ReadOPCItem(int32_t conexao, int32_t grupo, int32_t item, 
     if (carimbo)
         *carimbo = 0;
     if (qualidade)
-        *qualidade = ORVEX_OPC_QUALIDADE_BOA;
+        *qualidade = qualidadeDe(e, i->nome);
     return ok();
 }
 
@@ -259,7 +291,7 @@ ORVEX_OPC_API int32_t ReadOPCItems(int32_t conexao, int32_t grupo, int32_t quant
             return falha(falhaLeitura->second);
         copiar(e.valores[i->nome].texto, valores + size_t(k) * size_t(tamanho), tamanho);
         if (qualidades)
-            qualidades[k] = ORVEX_OPC_QUALIDADE_BOA;
+            qualidades[k] = qualidadeDe(e, i->nome);
     }
     return ok();
 }
@@ -281,6 +313,9 @@ ORVEX_OPC_API int32_t WriteOPCItem(int32_t conexao, int32_t grupo, int32_t item,
     if (!i)
         return -1;
     e.registro.push_back("escrever " + i->nome + "=" + texto);
+    auto falhaEscrita = e.falhasEscrita.find(i->nome);
+    if (falhaEscrita != e.falhasEscrita.end())
+        return falha(falhaEscrita->second);
     Valor &v = e.valores[i->nome];
     v.texto = texto;
     ++v.versao;

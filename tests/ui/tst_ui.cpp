@@ -209,6 +209,18 @@ private slots:
 
     // ---- TF_Single_Form5 ----
 
+    // Creating a window serves no other event on the way: a queued call waits for the loop.
+    void singleFormNaoAtendeEventosAoCriar()
+    {
+        bool atendido = false;
+        QMetaObject::invokeMethod(qApp, [&] { atendido = true; }, Qt::QueuedConnection);
+        {
+            TF_Single_Form5 janela;
+            QVERIFY(!atendido);
+        }
+        QTRY_VERIFY(atendido);
+    }
+
     void singleFormEnter()
     {
         TF_Single_Form5 janela;
@@ -354,12 +366,31 @@ private slots:
             "drop table public.chamadas_zera;"));
     }
 
-    // The list cannot be opened: the table is emptied all the same and the failure reaches
-    // the caller afterwards.
-    void inconsistenciasFalhaDoRelatorioLimpaETransmite()
+    // The recording or the list fails: the table is emptied all the same and the failure
+    // reaches the caller afterwards.
+    void inconsistenciasFalhaLimpaETransmite_data()
     {
+        QTest::addColumn<QString>("estragar");
+        QTest::addColumn<QString>("consertar");
+        QTest::addColumn<QString>("motivo");
+        const QString gravacao = QStringLiteral(
+            "create or replace function orvex_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns void"
+            " language plpgsql as $$ begin %1 end $$");
+        QTest::newRow("gravação") << gravacao.arg("raise exception 'gravação recusada';")
+                                  << gravacao.arg("null;") << "gravação recusada";
+        QTest::newRow("lista")
+            << "alter table orvex_fis.inconsistencia_contabilizacao rename column descricao_erro to descricao_outra"
+            << "alter table orvex_fis.inconsistencia_contabilizacao rename column descricao_outra to descricao_erro"
+            << "descricao_erro";
+    }
+
+    void inconsistenciasFalhaLimpaETransmite()
+    {
+        QFETCH(QString, estragar);
+        QFETCH(QString, consertar);
+        QFETCH(QString, motivo);
         gravarInconsistencias(3, QStringLiteral("x"));
-        m_banco->admin(QStringLiteral("alter table orvex_fis.inconsistencia_contabilizacao rename column descricao_erro to descricao_outra"));
+        m_banco->admin(estragar);
         TF_Erro erro;
         AoAbrirModal modal([](QWidget *w) { w->close(); });
         bool lancou = false;
@@ -367,9 +398,9 @@ private slots:
             erro.Translate(QStringLiteral("erro CTB_ONLINE"));
         } catch (const ErroBancoDados &e) {
             lancou = true;
-            QVERIFY2(e.mensagem().contains(QStringLiteral("descricao_erro")), qPrintable(e.mensagem()));
+            QVERIFY2(e.mensagem().contains(motivo), qPrintable(e.mensagem()));
         }
-        m_banco->admin(QStringLiteral("alter table orvex_fis.inconsistencia_contabilizacao rename column descricao_outra to descricao_erro"));
+        m_banco->admin(consertar);
         QVERIFY(lancou);
         QVERIFY(modal.abertas().isEmpty());
         QCOMPARE(inconsistencias(), 0);
