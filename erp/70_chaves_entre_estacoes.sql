@@ -30,3 +30,8 @@ language sql volatile as $$
    where id_layout_exp = p_id_layout_exp
      and data_utilizacao is distinct from orvex.sysdate();
 $$;
+
+-- The station's grid: a line's rows of the day, newest first, a page at a time, without walking
+-- the other lines' rows.
+create index if not exists producao_automatica_linha_dia
+  on orvex_pcp.producao_automatica ((coalesce(id_linha_producao, 0)), (cast(data_criacao as date)), id_producao_automatica);
