@@ -45,10 +45,11 @@ struct Opcoes {
     bool compartilhado = false;
 };
 
-int linhaDa(int estacao) { return kLinhaBase + estacao; }
+// Line 10 and copies of it from line 21 on (the demo has lines of its own just above 10).
+int linhaDa(int estacao) { return estacao == 0 ? kLinhaBase : 20 + estacao; }
 qint64 primeiraDa(int estacao, int caixas) { return kPrimeiraPreEtiqueta + qint64(estacao) * (caixas + kAquecimento); }
 
-// Lines 11.. are copies of line 10 on ports of their own; without --compartilhado each has an
+// Lines 21.. are copies of line 10 on ports of their own; without --compartilhado each has an
 // order and item of its own (copies of order 100 and item 200) and the pre-labels are its own.
 void prepararBanco(const BancoPrivado &banco, const Opcoes &o, const std::vector<quint16> &portas, quint16 portaImpressora)
 {
