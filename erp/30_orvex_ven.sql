@@ -5,11 +5,6 @@ create table if not exists orvex_ven.layout_exp (
   data_utilizacao timestamp
 );
 
-create or replace function orvex_ven.pkg_layout_exp_setar_data_utilizacao(p_id_layout_exp numeric) returns void
-language sql volatile as $$
-  update orvex_ven.layout_exp set data_utilizacao = orvex.sysdate() where id_layout_exp = p_id_layout_exp;
-$$;
-
 -- Gross weight taken as the box's total tare: the order's tare per box plus the packaging
 -- of each piece, when the product defines one.
 create or replace function orvex_ven.peso_bruto_produto(p_sequencial_produto numeric, p_peso numeric,

@@ -401,10 +401,10 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "                                           and cast(x.data_lote as date) = :data_producao) end");
 
     texto(Q_PreEtiquetaQtdAmostra,
-          "select count(p.amostra) qtd_amostras\n"
+          "select count(case when p.amostra = 'S' then 1 end) qtd_amostras,\n"
+          "       coalesce(max(p.sequencia_etiqueta), 0) ultima_sequencia_lote\n"
           "  from orvex_pcp.pre_etiqueta p\n"
-          " where p.id_lote_separacao = :id_lote_separacao\n"
-          "   and p.amostra = 'S'");
+          " where p.id_lote_separacao = :id_lote_separacao");
 
     texto(Q_InsereLoteSeparacao,
           "insert into orvex_pcp.lote_separacao\n"

@@ -275,6 +275,8 @@ void TThreadLeitura::DesfazerTransacaoCaixa()
     // The failure row must not name a box that no longer exists: the resend would be
     // refused as already boxed.
     vIdLoteEntrada = 0;
+    // The in-list written inside it is undone too.
+    m_sessaoOrdensCandidatas = 0;
     transacao->Desfazer();
 }
 

@@ -105,11 +105,18 @@ private:
     // The cycle.
     void Execute();
     void ProcessarLeitura();
+    void DecidirCaixa();
+    static bool ConflitoEntreEstacoes(const ErroBancoDados &erro);
+    void TravarPreEtiqueta();
     void ValidarPreEtiqueta();
     void ValidarPesoEPecas();
     void BuscarOrdem();
+    // The item the search found open was concluded by the time its lock was granted.
+    bool ItemFechadoNaEspera() const;
     void ValidarLimites();
-    void GerarCaixa();
+    // The box's rows, committed; then its label and the equipment's answer.
+    void GravarCaixa();
+    void ConcluirCaixa();
     void CaminhoErro();
     void TratarFalhaGeral(const QString &causa);
     void Finalizar();
@@ -180,6 +187,7 @@ private:
 
     // Boxes and lots.
     void ProcessaLoteSeparacao();
+    void TravarDecisaoDeLote(const QString &chave);
     void AbrirPreEtiqueta(double sequencial, double preEtiqueta, double ordem, const QDate &dia);
     void ControlarPesoDaOrdem(double loteAtual, double totalPeso, double media, double quantidadeProduzir,
                               double sequencial, const QDate &dia);
@@ -313,6 +321,8 @@ private:
     const std::shared_ptr<LeiturasDaCorrida> m_leiturasDaCorrida;
     std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     QString v_especieMovimento;
+    // The box number of the box just written, for its label.
+    QString m_numeroCaixa;
     bool p_qtd_pc_definido = false;
 
     // Weights, kg.

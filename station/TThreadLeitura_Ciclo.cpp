@@ -64,6 +64,36 @@ void TThreadLeitura::ProcessarLeitura()
         FStringAnterior = FRetorno;
     Monitorar(QStringLiteral("Alimento String Anterior: ") + FStringAnterior);
 
+    try {
+        DecidirCaixa();
+    } catch (const ErroBancoDados &erro) {
+        // Another station's box met this one on a key (or a lock cycle the server broke):
+        // nothing of this box stays, and it is decided once more from the start, now after
+        // that box. A second conflict is not hidden.
+        if (!ConflitoEntreEstacoes(erro))
+            throw;
+        Monitorar(QStringLiteral("Caixa decidida de novo após conflito com outra estação: ") + erro.mensagem());
+        DesfazerTransacaoCaixa();
+        vERRO.clear();
+        vPesoPadraoReal = 0;
+        DecidirCaixa();
+    }
+    if (vERRO.isEmpty())
+        ConcluirCaixa();
+}
+
+bool TThreadLeitura::ConflitoEntreEstacoes(const ErroBancoDados &erro)
+{
+    static const QStringList kEstados = {QStringLiteral("23505"), QStringLiteral("40P01"), QStringLiteral("40001")};
+    return kEstados.contains(erro.sqlState());
+}
+
+// Everything that decides the box, from its pre-label to its rows, in one unit of work: what
+// the decision reads is locked first (the pre-label, then the order item, then the product's
+// lots of the day), so boxes of many stations come out as if they had come one at a time.
+void TThreadLeitura::DecidirCaixa()
+{
+    IniciarTransacaoCaixa();
     if (vERRO.isEmpty()) {
         FCodigoProduto = QString::number(InteiroDaLeitura(FRetorno.mid(0, 9), QStringLiteral("produto")));
         if (FCodigoProduto == QLatin1String("0"))
@@ -78,13 +108,22 @@ void TThreadLeitura::ProcessarLeitura()
     if (vERRO.isEmpty())
         ValidarLimites();
     Monitorar(QStringLiteral("Inicio Processo se utiliza exportação EUA"));
-    if (vERRO.isEmpty()) {
-        IniciarTransacaoCaixa();
+    if (vERRO.isEmpty())
         ProcessaLoteSeparacao();
-    }
     Monitorar(QStringLiteral("Fim Processo se utiliza exportação EUA"));
     if (vERRO.isEmpty())
-        GerarCaixa();
+        GravarCaixa();
+}
+
+// Waits for any other station's box of the same pre-label to be written or undone, so the
+// check that follows sees it.
+void TThreadLeitura::TravarPreEtiqueta()
+{
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select id_pre_etiqueta from orvex_pcp.pre_etiqueta"),
+                             QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta for update")};
+    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(ConverterNumero(FNumeroCaixa, 0));
+    Q_Aux->Open();
 }
 
 void TThreadLeitura::ValidarPreEtiqueta()
@@ -94,6 +133,7 @@ void TThreadLeitura::ValidarPreEtiqueta()
         vERRO = ERROR_0001;
         return;
     }
+    TravarPreEtiqueta();
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada from orvex_pcp.producao_automatica"),
                              QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta"),
@@ -183,15 +223,30 @@ void TThreadLeitura::BuscarOrdem()
         const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
         utiliza_rendimento = valor.isValid() && !valor.isNull() ? valor : QVariant(0);
     }
-    Monitorar(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
-    BuscaProduto(FCodigoProduto);
-    Monitorar(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
+    // The item is locked as it is read; when another station's box closed it while this one
+    // waited, the order is searched again, as it would be for a box that came after that one.
+    constexpr int kBuscasAposFechamento = 8;
+    for (int busca = 0;; ++busca) {
+        Monitorar(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
+        BuscaProduto(FCodigoProduto);
+        Monitorar(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") + FCodigoProduto);
+        if (busca == kBuscasAposFechamento || !ItemFechadoNaEspera())
+            break;
+        Monitorar(QStringLiteral("Item concluído por outra estação; a ordem é buscada de novo"));
+        vERRO.clear();
+    }
 
     // Neither the process nor the line names a store: the order found for this box does.
     if (almoxarifadoDaOrdem)
         codigo_almoxarifado = Q_OrdemProducao && Q_OrdemProducao->Active()
             ? Q_OrdemProducao->FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat()
             : 0;
+}
+
+bool TThreadLeitura::ItemFechadoNaEspera() const
+{
+    return vERRO == ERROR_0016 && Operacao != QLatin1String("RE") && Q_OrdemProducao->Active()
+        && Q_OrdemProducao->FieldByName(QStringLiteral("situacao")).AsString() != QLatin1String("C");
 }
 
 void TThreadLeitura::ValidarLimites()
@@ -238,7 +293,7 @@ void TThreadLeitura::ValidarLimites()
     }
 }
 
-void TThreadLeitura::GerarCaixa()
+void TThreadLeitura::GravarCaixa()
 {
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{
@@ -247,10 +302,10 @@ void TThreadLeitura::GerarCaixa()
     vIdLoteEntrada = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
     v_especieMovimento = EspecieMovimento(Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant());
     Monitorar(QStringLiteral("Gerando Numero Caixa"));
-    const QString numeroCaixa = GerarNumeroCaixa();
-    Monitorar(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);
+    m_numeroCaixa = GerarNumeroCaixa();
+    Monitorar(QStringLiteral("Gerado Numero Caixa:") + m_numeroCaixa);
     Monitorar(QStringLiteral("Gerando Lote Entrada"));
-    InserirLoteEntrada(numeroCaixa);
+    InserirLoteEntrada(m_numeroCaixa);
     Monitorar(QStringLiteral("Lote Entrada Gerado"));
     if (vEsteira != QLatin1String("Asuan"))
         VerificaQuantidadeProduzida();
@@ -258,8 +313,12 @@ void TThreadLeitura::GerarCaixa()
     InserirProducaoSucesso();
     ConfirmarTransacaoCaixa();
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
+}
+
+void TThreadLeitura::ConcluirCaixa()
+{
     Monitorar(QStringLiteral("Entrando na Rotina Impressão"));
-    ImprimeEtiquetaCaixa(1, numeroCaixa);
+    ImprimeEtiquetaCaixa(1, m_numeroCaixa);
     Monitorar(QStringLiteral("Saiu da Rotina Impressão"));
     ResponderEquipamento(QStringLiteral("200: Transação OK"));
     Aguardando();

@@ -23,7 +23,7 @@ double arredondar(double valor) { return std::nearbyint(valor); }
 
 // The lot history of the order before this box: from the newest lot's newest pre-label.
 struct HistoricoLote {
-    double media = 0, totalPeso = 0, ultimaSequencia = 0, totalAmostrasAutomaticas = 0;
+    double media = 0, totalPeso = 0, totalAmostrasAutomaticas = 0;
     TDateTime dataCriacao;
 };
 
@@ -40,6 +40,10 @@ void TThreadLeitura::ProcessaLoteSeparacao()
     const TQuery &destino = *Q_DestinoOP;
     if (destino.IsEmpty() || campo(destino, "UTILIZA_SEPARACAO_LOTE") != 1)
         return;
+    // Everything below reads and writes the product's lots of the day and its orders' lot
+    // totals: one box at a time on every station.
+    TravarDecisaoDeLote(QStringLiteral("orvex_pcp.lote_separacao %1 %2")
+                            .arg(FSequencialProduto.trimmed(), dia.toString(Qt::ISODate)));
 
     Q_LoteSeparacao->Close();
     Q_LoteSeparacao->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).AsFloat(sequencial);
@@ -52,12 +56,12 @@ void TThreadLeitura::ProcessaLoteSeparacao()
     Q_PreEtiquetaQtdAmostra->ParamByName(QStringLiteral("id_lote_separacao")).AsFloat(loteAtual);
     Q_PreEtiquetaQtdAmostra->Open();
     const double qtdAmostras = campo(*Q_PreEtiquetaQtdAmostra, "QTD_AMOSTRAS");
+    const double ultimaSequenciaDoLote = campo(*Q_PreEtiquetaQtdAmostra, "ULTIMA_SEQUENCIA_LOTE");
 
     AbrirPreEtiqueta(sequencial, 0, m_ordem, dia);
     HistoricoLote historico;
     historico.media = campo(*Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
     historico.totalPeso = campo(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-    historico.ultimaSequencia = campo(*Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
     historico.totalAmostrasAutomaticas = campo(*Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
     historico.dataCriacao = Q_PreEtiqueta->FieldByName(QStringLiteral("DATA_CRIACAO")).AsDateTime();
 
@@ -71,20 +75,23 @@ void TThreadLeitura::ProcessaLoteSeparacao()
     const double total = historico.totalPeso + Peso_Gravar;
     const double limite = campo(*Q_LoteSeparacao, "PESO_LIMITE_LOTE");
     const double pausa = AgoraDaCaixa() - historico.dataCriacao;
-    const bool cabe = (total <= limite || qtdAmostras != campo(*Q_LoteSeparacao, "TOTAL_AMOSTRAS"))
+    // Samples beyond the planned ones (taken by hand) do not keep a full lot open.
+    const bool cabe = (total <= limite || qtdAmostras < campo(*Q_LoteSeparacao, "TOTAL_AMOSTRAS"))
         && pausa <= campo(destino, "TEMPO_PARADA_LOTE");
 
     double lote = 0, sequenciaEtiqueta = 0, amostrasAutomaticas = 0;
     if (cabe) {
         lote = loteAtual;
-        sequenciaEtiqueta = historico.ultimaSequencia + 1;
+        // Numbered within the lot itself: the order's history may end in another lot, and
+        // boxes of other orders share this one.
+        sequenciaEtiqueta = ultimaSequenciaDoLote + 1;
         amostrasAutomaticas = historico.totalAmostrasAutomaticas;
         Q_Aux->Close();
         Q_Aux->SQL = QStringList{QStringLiteral(" UPDATE ORVEX_PCP.LOTE_SEPARACAO "),
-                                 QStringLiteral("    SET PESO_PRODUZIDO = :PESO_PRODUZIDO"),
+                                 QStringLiteral("    SET PESO_PRODUZIDO = coalesce(PESO_PRODUZIDO, 0) + :PESO_CAIXA"),
                                  QStringLiteral("      , SITUACAO       = :SITUACAO"),
                                  QStringLiteral("  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO ")};
-        Q_Aux->ParamByName(QStringLiteral("PESO_PRODUZIDO")).AsFloat(campo(*Q_LoteSeparacao, "PESO_PRODUZIDO") + Peso_Gravar);
+        Q_Aux->ParamByName(QStringLiteral("PESO_CAIXA")).AsFloat(Peso_Gravar);
         Q_Aux->ParamByName(QStringLiteral("SITUACAO"))
             .AsString(total + historico.media > limite ? QStringLiteral("F") : QStringLiteral("A"));
         Q_Aux->ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(lote);
@@ -95,6 +102,16 @@ void TThreadLeitura::ProcessaLoteSeparacao()
     }
     AtualizarPreEtiqueta(lote, sequenciaEtiqueta, amostrasAutomaticas, qtdAmostras, historico.media,
                          quantidadeProduzir, sequencial, dia);
+}
+
+// Held to the box's end; a key the server hashes, so any station naming the same decision
+// waits for the same lock.
+void TThreadLeitura::TravarDecisaoDeLote(const QString &chave)
+{
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select pg_advisory_xact_lock(hashtextextended(:chave, 0))")};
+    Q_Aux->ParamByName(QStringLiteral("chave")).AsString(chave);
+    Q_Aux->ExecSQL();
 }
 
 void TThreadLeitura::AbrirPreEtiqueta(double sequencial, double preEtiqueta, double ordem, const QDate &dia)
@@ -142,10 +159,14 @@ double TThreadLeitura::AbrirNovoLote(double loteAtual, double sequencial, double
     const TQuery &destino = *Q_DestinoOP;
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" UPDATE ORVEX_PCP.LOTE_SEPARACAO SET SITUACAO = 'F'"),
-                             QStringLiteral("  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO ")};
+                             QStringLiteral("  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO "),
+                             QStringLiteral("    AND SITUACAO = 'A'")};
     Q_Aux->ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(loteAtual);
     Q_Aux->ExecSQL();
 
+    // The lot sequence counts over every product of the day.
+    TravarDecisaoDeLote(QStringLiteral("orvex_pcp.lote_separacao.sequencia_lote %1")
+                            .arg(data_producao.toDateTime().date().toString(Qt::ISODate)));
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select max(l.sequencia_lote) sequencia_lote from orvex_pcp.lote_separacao l"
                                             " where cast(l.data_lote as date) = :data_lote")};

@@ -51,7 +51,9 @@ void TThreadLeitura::BuscaProduto(const QString &codigoProduto)
     item.SQL = QStringList{QStringLiteral("select i.situacao, i.quantidade_produzida, i.id_processo"),
                            QStringLiteral("  from orvex_pcp.item_tabela_pcp i"),
                            QStringLiteral("  join orvex_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
-                           QStringLiteral(" where i.id_item_tabela_pcp = :id_item_tabela_pcp")};
+                           QStringLiteral(" where i.id_item_tabela_pcp = :id_item_tabela_pcp"),
+                           // Held to the box's end: the item's state and running total decide it.
+                           QStringLiteral("   for update of i")};
     item.ParamByName(QStringLiteral("id_item_tabela_pcp"))
         .AsInteger(detalhes.FieldByName(QStringLiteral("id_item_tabela_pcp")).AsInteger());
     item.Open();
@@ -299,7 +301,8 @@ void TThreadLeitura::VerificaQuantidadeProduzida()
     TQuery fechar;
     fechar.SQL = QStringList{QStringLiteral("update orvex_pcp.item_tabela_pcp set situacao = 'C'"),
                              QStringLiteral(" where id_item_tabela_pcp = :id_item_tabela_pcp"),
-                             QStringLiteral("   and sequencial_produto = :sequencial_produto")};
+                             QStringLiteral("   and sequencial_produto = :sequencial_produto"),
+                             QStringLiteral("   and situacao <> 'C'")};
     fechar.ParamByName(QStringLiteral("id_item_tabela_pcp")).AsFloat(d.FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
     fechar.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(d.FieldByName(QStringLiteral("sequencial_produto")).AsFloat());
     fechar.ExecSQL();

@@ -4,6 +4,7 @@
 #include "EtiquetaZPL.h"
 #include "Excecao.h"
 #include "ImpressoraBruta.h"
+#include "Rotinas.h"
 #include "Impressora.h"
 #include "TDatabase.h"
 #include "TParametrosEtiquetaList.h"
@@ -309,6 +310,30 @@ private slots:
         q.SQL << "select data_utilizacao from orvex_ven.layout_exp where id_layout_exp = 15";
         q.Open();
         QVERIFY(!q.Fields(0).IsNull());
+    }
+
+    // Every box of every station marks its layout as used: within one second of the server's
+    // clock only the first mark writes the row, so the stations do not queue on it.
+    void dataDeUsoGravadaQuandoMuda()
+    {
+        gravarLayout("select 1 v", "^XA<<V>>^XZ");
+        const auto usoEVersao = [&] {
+            TQuery q;
+            q.SQL << "select coalesce(to_char(data_utilizacao, 'HH24:MI:SS'), '-') || ' ' || cast(xmin as text)"
+                  << "  from orvex_ven.layout_exp where id_layout_exp = 15";
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        executar("select set_config('orvex.relogio_fixo', '2026-12-15 10:00:00', false)");
+        SetarDataUtilizacaoLayout(QStringLiteral("Data_Base"), kLayout);
+        const QString primeira = usoEVersao();
+        QVERIFY2(primeira.startsWith("10:00:00 "), qPrintable(primeira));
+        SetarDataUtilizacaoLayout(QStringLiteral("Data_Base"), kLayout);
+        QCOMPARE(usoEVersao(), primeira);
+        executar("select set_config('orvex.relogio_fixo', '2026-12-15 10:00:01', false)");
+        SetarDataUtilizacaoLayout(QStringLiteral("Data_Base"), kLayout);
+        QVERIFY(usoEVersao().startsWith("10:00:01 "));
+        executar("select set_config('orvex.relogio_fixo', '', false)");
     }
 
     void enviarParaArquivo_data()

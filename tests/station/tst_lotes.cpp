@@ -184,23 +184,25 @@ private slots:
 
     void loteNoLimite_data()
     {
-        QTest::addColumn<bool>("amostrasColetadas");
+        QTest::addColumn<int>("amostras");
         QTest::addColumn<QString>("rotulo");
         QTest::addColumn<QString>("lotes");
-        QTest::newRow("falta uma amostra: continua no lote") << false << "1|4" << "1:1:60:F";
-        QTest::newRow("amostras completas: novo lote") << true << "101|1" << "1:1:45:F 101:2:15:A";
+        QTest::newRow("falta uma amostra: continua no lote") << 1 << "1|4" << "1:1:60:F";
+        QTest::newRow("amostras completas: novo lote") << 2 << "101|1" << "1:1:45:F 101:2:15:A";
+        QTest::newRow("amostra a mais: novo lote") << 3 << "101|1" << "1:1:45:F 101:2:15:A";
     }
 
-    // A full lot still owing samples keeps taking boxes past its limit.
+    // A full lot still owing samples keeps taking boxes past its limit; once it has its two
+    // samples, or more, it takes no more.
     void loteNoLimite()
     {
-        QFETCH(bool, amostrasColetadas);
+        QFETCH(int, amostras);
         QFETCH(QString, rotulo);
         QFETCH(QString, lotes);
         const QString antes = kHoje + " 09:50";
         e().admin(destinoComLotes("qtde_maxima_kg_lote = 45") + lote(1, 1, kHoje, 1, 45, 45, 2)
-                  + noLote(1001, 1, 1, 15, antes, 100, true) + noLote(1002, 1, 2, 15, antes, 100, amostrasColetadas)
-                  + noLote(1003, 1, 3, 15, antes));
+                  + noLote(1001, 1, 1, 15, antes, 100, amostras >= 1) + noLote(1002, 1, 2, 15, antes, 100, amostras >= 2)
+                  + noLote(1003, 1, 3, 15, antes, 100, amostras >= 3));
         QVERIFY(e().iniciar());
         QCOMPARE(e().enviar(leitura(1004)), kOk);
         QCOMPARE(e().valor(preEtiqueta(1004)).section('|', 0, 1), rotulo);

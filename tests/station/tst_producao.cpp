@@ -449,6 +449,39 @@ private slots:
 
     // The log row fails after the box row: neither stays, the thread ends with its failure
     // row, and the controller's resend records the box once.
+    // A box whose number is already on another box (numbers kept by hand, a sequence set
+    // back) is decided once more and takes the next number; a second clash stops the line
+    // with nothing of the box kept.
+    void numeroDeCaixaJaUsado_data()
+    {
+        QTest::addColumn<int>("tomados");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("caixas");
+        QTest::newRow("um número tomado") << 1 << kOk << "00001235007";
+        QTest::newRow("dois números tomados") << 2 << QString() << "";
+    }
+    void numeroDeCaixaJaUsado()
+    {
+        QFETCH(int, tomados);
+        QFETCH(QString, resposta);
+        QFETCH(QString, caixas);
+        e().admin("select setval('orvex_pcp.sq_numero_caixa', 1233)");
+        for (int i = 0; i < tomados; ++i)
+            e().admin(QStringLiteral("insert into orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, producao)"
+                                     " values (%1, '%2', 0)")
+                          .arg(900001 + i)
+                          .arg(QString::number(1234 + i).rightJustified(8, '0') + "007"));
+        QVERIFY(e().iniciar());
+        QSignalSpy monitor(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500), 3000), resposta);
+        QCOMPARE(e().valor("select coalesce(string_agg(numero_caixa, ' '), '') from orvex_pcp.lote_entrada"
+                           " where id_lote_entrada < 900000"),
+                 caixas);
+        QCOMPARE(EstacaoTeste::linhasCom(monitor, "Caixa decidida de novo após conflito com outra estação"), 1);
+        if (resposta.isEmpty())
+            QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
+    }
+
     void caixaSemRegistroNaoFica()
     {
         e().admin("create function orvex_pcp.falha_registro() returns trigger language plpgsql as $$"
