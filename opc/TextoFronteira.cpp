@@ -29,7 +29,7 @@ std::pair<char32_t, size_t> proximo(std::string_view s, size_t i)
     const auto u = static_cast<unsigned char>(s[i]);
     if (u < 0x80)
         return {u, 1};
-    const size_t n = u >= 0xF0 && u < 0xF5 ? 4 : u >= 0xE0 ? 3 : u >= 0xC2 && u < 0xE0 ? 2 : 0;
+    const size_t n = u >= 0xF5 ? 0 : u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC2 ? 2 : 0;
     if (n == 0 || i + n > s.size())
         return {0, 0};
     char32_t c = u & (0x7F >> n);
