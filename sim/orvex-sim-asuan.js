@@ -43,6 +43,8 @@ line; --arquivo - reads standard input) goes into the data tags when the station
   --byte-array-tag NAME=N    one more tag, an array of N Bytes 0, 1, 2... (may be repeated)
   --min-sampling MS          the tags' fastest sampling interval (default 0: on change)
   --opaque-tag NAME=HEX      one more Byte tag, 7, whose node id is opaque (the bytes HEX)
+  --folders N                N folders under the Objects folder (Pasta1...), each with a
+                             Byte tag (PastaK.Valor), so that a browse names several nodes
   --extra-namespace URI      one more namespace, registered after the tags' one (may be
                              repeated)
   --limit NAME=N             an operation limit of the server, e.g. MaxNodesPerRead=16
@@ -149,6 +151,7 @@ function interpretarOpcoes(args) {
         tagsVetor: [],
         tagsOpacas: [],
         amostragemMinima: 0,
+        pastas: 0,
         espacosExtras: [],
         limites: {},
         ajuda: false,
@@ -198,6 +201,7 @@ function interpretarOpcoes(args) {
             break;
         }
         case "--min-sampling": o.amostragemMinima = inteiro(a, args[++i], 0, 3600000); break;
+        case "--folders": o.pastas = inteiro(a, args[++i], 0, 1000); break;
         case "--opaque-tag": o.tagsOpacas.push(bytesDoPar(a, par(a, texto(a, ++i)))); break;
         case "--extra-namespace": o.espacosExtras.push(texto(a, ++i)); break;
         case "--limit": {
@@ -349,6 +353,13 @@ class Simulador {
                 dataType: "Byte", accessLevel: "CurrentRead | CurrentWrite", userAccessLevel: "CurrentRead | CurrentWrite",
                 value: new Variant({ dataType: DataType.Byte, value: 7 }),
             });
+        for (let k = 1; k <= this.o.pastas; ++k) {
+            const pasta = ns.addFolder(espaco.rootFolder.objects, { browseName: `Pasta${k}`, nodeId: `s=Pasta${k}` });
+            ns.addVariable({
+                componentOf: pasta, browseName: "Valor", nodeId: `s=Pasta${k}.Valor`, dataType: "Byte",
+                value: new Variant({ dataType: DataType.Byte, value: k & 0xFF }),
+            });
+        }
         for (const uri of this.o.espacosExtras)
             imprimir(`namespace ${uri} (index ${espaco.registerNamespace(uri).index})`);
         this.tags.dsr.on("value_changed", (dv) => this.aoEscrever("DSR", dv.value.value));

@@ -306,16 +306,18 @@ private slots:
         QCOMPARE(direta->conexao().pedidosEnviados() - antes, uint64_t(1));
     }
 
-    // A server that takes 16 nodes per Read and one per Write: the station's 32-tag read goes
-    // in two requests and several writes in one each, every result where it belongs.
+    // A server that takes 16 nodes per Read and one per Write and Browse: the station's 32-tag
+    // read goes in two requests, several writes and browses in one each, every result where
+    // it belongs.
     void limitesDoServidor()
     {
         SimuladorAsuan sim;
         QVERIFY(sim.iniciar({"--limit", "MaxNodesPerRead=16", "--limit", "MaxNodesPerWrite=1", "--limit",
-                             "MaxNodesPerBrowse=1", "007"}));
+                             "MaxNodesPerBrowse=1", "--folders", "2", "007"}));
         Cliente c(url(sim));
         QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
-        QCOMPARE(NumberOfOPCItems(c.conexao), 35);
+        // The tags under the Objects folder, and those of two folders browsed one at a time.
+        QCOMPARE(NumberOfOPCItems(c.conexao), 37);
         std::vector<int32_t> itens;
         for (int i = 0; i < 32; ++i)
             itens.push_back(c.item(qPrintable(QStringLiteral("Esteira.Dados[%1]").arg(i))));
