@@ -6,7 +6,8 @@
 //   - PLC library calls per box, counted through the station's wrapper (waits apart);
 //   - the time from DTR = 1 to DSR = 1 again as the PLC sees it (the simulator's lines, stamped
 //     here as they arrive), p50 and p99;
-//   - against it, the raw round trip of one OPC UA Read (ReadOPCItem) to the same server;
+//   - against it, the raw round trip of one OPC UA Read (ReadOPCItem) to the same server, and
+//     beside it the same Read through node-opcua's own client (bench/leitura-node-opcua.js);
 //   - the station's CPU while it waits for DTR with no box coming.
 // Needs the PG* environment of the project's cluster and node-opcua (scripts/install-deps.sh).
 //   --caixas N     boxes in the run after a warm-up of 10 (default 200)
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -182,6 +184,24 @@ std::vector<double> leiturasCruas(quint16 porta, int vezes)
     return ms;
 }
 
+// The same Read through node-opcua's client: {p50, p99} in ms, or empty when it could not run.
+std::vector<double> leiturasNodeOpcua(quint16 porta, int vezes)
+{
+    QProcess node;
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStringLiteral("node"), {QStringLiteral(ORVEX_SOURCE_DIR "/bench/leitura-node-opcua.js"),
+                                        QStringLiteral("opc.tcp://127.0.0.1:%1").arg(porta),
+                                        QStringLiteral("ns=2;s=Esteira.DTR"), QString::number(vezes)});
+    if (!node.waitForFinished(300000) || node.exitCode() != 0)
+        return {};
+    // node-opcua prints warnings of its own on the same output.
+    static const QRegularExpression linha(QStringLiteral("^p50 ([0-9.]+) p99 ([0-9.]+)$"), QRegularExpression::MultilineOption);
+    const auto achado = linha.match(QString::fromLatin1(node.readAllStandardOutput()));
+    if (!achado.hasMatch())
+        return {};
+    return {achado.captured(1).toDouble(), achado.captured(2).toDouble()};
+}
+
 int executarBancada(const Opcoes &o)
 {
     qputenv("ClientName", "ESTACAO01");
@@ -258,6 +278,7 @@ int executarBancada(const Opcoes &o)
     const double segundosOciosos = double(relogio.elapsed()) / 1000.0;
 
     const std::vector<double> crus = leiturasCruas(portaPlc, o.leituras);
+    const std::vector<double> deles = leiturasNodeOpcua(portaPlc, o.leituras);
     const std::vector<double> ciclos = sim.ciclosMs(kAquecimento);
 
     janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
@@ -274,6 +295,11 @@ int executarBancada(const Opcoes &o)
                 percentil(ciclos, 0.50), percentil(ciclos, 0.99), ciclos.size());
     std::printf("  one OPC UA Read, raw round trip:   p50 %.3f ms, p99 %.3f ms (%d reads)\n", percentil(crus, 0.50),
                 percentil(crus, 0.99), o.leituras);
+    if (deles.size() == 2)
+        std::printf("  the same Read, node-opcua's client: p50 %.3f ms, p99 %.3f ms (ours / theirs at p50: %.2f)\n",
+                    deles[0], deles[1], percentil(crus, 0.50) / deles[0]);
+    else
+        std::printf("  the same Read, node-opcua's client: could not run\n");
     std::printf("  station CPU waiting for DTR:       %.3f s in %.1f s (%.2f%% of one core)\n", cpuOcioso,
                 segundosOciosos, 100.0 * cpuOcioso / segundosOciosos);
     return 0;

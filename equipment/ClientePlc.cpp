@@ -48,6 +48,8 @@ struct ClientePlc::Biblioteca {
     decltype(&RemoveOPCGroup) removeGroup = nullptr;
     decltype(&DisconnectOPC) disconnect = nullptr;
     decltype(&GetOPCLastError) lastError = nullptr;
+    // Optional: a library without it only leaves the sampling interval untold.
+    decltype(&GetOPCItemSamplingInterval) samplingInterval = nullptr;
 
     template <typename F> void ligar(F &funcao, const char *nome)
     {
@@ -107,6 +109,7 @@ ClientePlc::ClientePlc() : m_biblioteca(std::make_unique<Biblioteca>())
     b.ligar(b.removeGroup, "RemoveOPCGroup");
     b.ligar(b.disconnect, "DisconnectOPC");
     b.ligar(b.lastError, "GetOPCLastError");
+    b.samplingInterval = reinterpret_cast<decltype(b.samplingInterval)>(dlsym(b.handle.get(), "GetOPCItemSamplingInterval"));
 }
 
 ClientePlc::~ClientePlc()
@@ -134,6 +137,7 @@ void ClientePlc::conectar(const QString &servidor)
     float bandaMorta = 0;
     ++m_chamadas;
     m_grupo = b.addGroup(conexao, "", &taxa, &bandaMorta);
+    m_intervaloMudancasMs = taxa;
     if (m_grupo == -1) {
         const QString motivo = b.ultimoErro();
         desconectarTravado();
@@ -244,6 +248,22 @@ bool ClientePlc::aguardarMudanca(int indice, int esperaMs)
     if (mudou == -1)
         falhar(QStringLiteral("Espera pelo item %1").arg(indice));
     return mudou == 1;
+}
+
+int ClientePlc::intervaloMudancasMs() const
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    return m_intervaloMudancasMs;
+}
+
+std::optional<double> ClientePlc::amostragemMs(int indice)
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    double ms = 0;
+    ++m_chamadas;
+    if (!m_biblioteca->samplingInterval || m_biblioteca->samplingInterval(m_conexao, m_grupo, handleItem(indice), &ms) != 0)
+        return std::nullopt;
+    return ms;
 }
 
 void ClientePlc::cancelarEspera()

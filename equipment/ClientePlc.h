@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class ErroPlc : public Excecao {
 public:
@@ -50,6 +51,10 @@ public:
     // time limit or when cancelarEspera woke it. ErroPlc when the connection is lost.
     bool aguardarMudanca(int indice, int esperaMs);
     void cancelarEspera();
+    // As the server revised them: how often changes come (the group's interval), and how often
+    // the item is sampled for them (none when the library cannot tell).
+    int intervaloMudancasMs() const;
+    std::optional<double> amostragemMs(int indice);
 
     // Removes the items and the group and closes the connection; each step is tried whatever
     // the previous one gave. Returns the reasons of the steps that failed.
@@ -72,6 +77,7 @@ private:
     mutable std::mutex m_trava;
     std::atomic<std::int32_t> m_conexao{-1};
     std::int32_t m_grupo = -1;
+    std::int32_t m_intervaloMudancasMs = 0;
     QHash<int, std::int32_t> m_itens;
     QStringList m_nomesItens;
     static inline std::atomic<quint64> m_chamadas{0};

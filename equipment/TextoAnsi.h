@@ -1,6 +1,6 @@
 #pragma once
-// The workstation's 8-bit code page (Windows-1252), in which the conveyors speak. Kept as
-// a table of our own so the result never depends on which codecs the Qt build carries.
+// The workstation's 8-bit code page (Windows-1252), in which the conveyors speak (the table
+// is opc/PaginaWindows1252.h, shared with the PLC library).
 #include <QByteArray>
 #include <QString>
 

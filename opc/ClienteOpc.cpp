@@ -5,8 +5,10 @@
 #include "ConexaoCliente.h"
 #include "ConfiguracaoOpc.h"
 #include "ErroOpc.h"
+#include "TextoFronteira.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -31,13 +33,16 @@ std::shared_ptr<ConexaoCliente> conexao(int32_t handle)
     return it->second;
 }
 
-std::string texto(const char *s) { return s ? std::string(s) : std::string(); }
+// The caller's texts come and go in its code page; inside, they are UTF-8 as OPC UA's.
+std::string texto(const char *s) { return s ? utf8DaFronteira(s) : std::string(); }
 
-// Copies at most tamanho - 1 bytes and the NUL; returns the length copied.
-int32_t copiar(const std::string &s, char *destino, int32_t tamanho)
+// Copies at most tamanho - 1 bytes (one per character in the caller's code page) and the NUL;
+// returns the length copied.
+int32_t copiar(const std::string &utf8, char *destino, int32_t tamanho)
 {
     if (!destino || tamanho <= 0)
         return 0;
+    const std::string s = fronteiraDoUtf8(utf8);
     const size_t n = std::min(s.size(), size_t(tamanho - 1));
     std::memcpy(destino, s.data(), n);
     destino[n] = '\0';
@@ -83,9 +88,9 @@ int32_t AddOPCGroup(int32_t c, const char *nome, int32_t *taxa, float *bandaMort
         auto alvo = conexao(c);
         const int32_t g = alvo->adicionarGrupo();
         // Values are read when asked for; changes come at the subscription's publishing
-        // interval. No dead band: every change counts.
+        // interval, as the server revised it. No dead band: every change counts.
         if (taxa)
-            *taxa = int32_t(alvo->conexao().intervaloPublicacaoMs());
+            *taxa = int32_t(std::lround(alvo->conexao().intervaloMudancasMs()));
         if (bandaMorta)
             *bandaMorta = 0.0f;
         return g;
@@ -100,7 +105,9 @@ int32_t NumberOfOPCItems(int32_t c)
 int32_t GetOPCItemName(int32_t c, int32_t indice, char *nome, int32_t tamanho)
 {
     return executar(-1, [&] {
-        const auto &nomes = conexao(c)->conexao().nomesItens();
+        // The list lives in the connection: held here so a disconnect meanwhile cannot free it.
+        const auto alvo = conexao(c);
+        const auto &nomes = alvo->conexao().nomesItens();
         if (indice < 0 || size_t(indice) >= nomes.size())
             throw ErroOpc("no item name at index " + std::to_string(indice));
         return copiar(nomes[size_t(indice)], nome, tamanho);
@@ -171,6 +178,16 @@ int32_t WaitOPCItemChange(int32_t c, int32_t grupo, int32_t item, int32_t espera
     return executar(-1, [&] { return conexao(c)->esperarMudanca(grupo, item, esperaMs); });
 }
 
+int32_t GetOPCItemSamplingInterval(int32_t c, int32_t grupo, int32_t item, double *amostragemMs)
+{
+    return executar(-1, [&] {
+        const double ms = conexao(c)->amostragemMs(grupo, item);
+        if (amostragemMs)
+            *amostragemMs = ms;
+        return 0;
+    });
+}
+
 int32_t CancelOPCWait(int32_t c)
 {
     return executar(-1, [&] {
@@ -215,7 +232,7 @@ int32_t DisconnectOPC(int32_t c)
 int32_t GetOPCLastError(char *textoErro, int32_t tamanho)
 {
     copiar(t_ultimoErro, textoErro, tamanho);
-    return int32_t(t_ultimoErro.size());
+    return int32_t(fronteiraDoUtf8(t_ultimoErro).size());
 }
 
 } // extern "C"

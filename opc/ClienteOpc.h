@@ -6,8 +6,12 @@
  *
  * Conventions of every entry point:
  *  - handles (connection, group, item) are 32-bit integers; -1 is "none / failed";
- *  - texts are 8-bit, NUL-terminated; a caller's buffer holds at most `tamanho` bytes
- *    including the NUL (the station passes 100); a longer value is cut, never overrun;
+ *  - texts are 8-bit, NUL-terminated, in Windows-1252 (the station's code page) both ways:
+ *    names, servers and written values given, and values, item names and failure reasons
+ *    returned. The library converts them to and from OPC UA's UTF-8; a character the code
+ *    page lacks (or a byte of the server's that is no UTF-8) comes back as '?';
+ *  - a caller's buffer holds at most `tamanho` bytes including the NUL (the station passes
+ *    100); a longer value is cut, never overrun;
  *  - a call that fails returns -1 (or 0 where noted) and leaves a one-line reason, readable
  *    with GetOPCLastError on the same thread (the server's status code name when it sent
  *    one, else the transport's reason: refused, timed out, closed, malformed reply);
@@ -46,7 +50,10 @@ extern "C" {
 ORVEX_OPC_API int32_t ConnectOPC(const char *maquina, const char *servidor, int32_t bufferizar);
 
 /* A group of items on a connection; `nome` may be empty. `taxa` (ms) and `bandaMorta` are
- * read and written back with the values the library uses. Returns the group, or -1. */
+ * written back with the values the library uses: `taxa` is how often changes come, the
+ * subscription's publishing interval as the server revised it (the subscription is made
+ * here), or the pace of reading when the server refuses subscriptions. Returns the group,
+ * or -1. */
 ORVEX_OPC_API int32_t AddOPCGroup(int32_t conexao, const char *nome, int32_t *taxa, float *bandaMorta);
 
 /* The server's item names found when connecting (browsed under the configured namespace),
@@ -88,6 +95,12 @@ ORVEX_OPC_API int32_t WriteOPCItem(int32_t conexao, int32_t grupo, int32_t item,
  * began), 0 at the time limit or when CancelOPCWait woke it, -1 on failure (connection lost).
  * Does not block the other calls: a write from another thread goes on while one waits. */
 ORVEX_OPC_API int32_t WaitOPCItemChange(int32_t conexao, int32_t grupo, int32_t item, int32_t esperaMs);
+
+/* How often the server samples the item for WaitOPCItemChange, in ms, as it revised the
+ * library's request for its fastest (the item's monitoring begins here if not yet): a change
+ * that comes and goes faster may pass unseen. The pace of reading when the server refuses
+ * subscriptions. Returns 0, or -1. */
+ORVEX_OPC_API int32_t GetOPCItemSamplingInterval(int32_t conexao, int32_t grupo, int32_t item, double *amostragemMs);
 
 /* Wakes every WaitOPCItemChange on the connection at once (they return 0). Returns 0, or -1
  * for an unknown connection. */

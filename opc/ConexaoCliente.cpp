@@ -4,6 +4,8 @@
 #include "StatusUa.h"
 #include "TextoValor.h"
 
+#include <algorithm>
+
 int32_t ConexaoCliente::adicionarGrupo()
 {
     std::lock_guard trava(m_mutex);
@@ -23,10 +25,23 @@ int32_t ConexaoCliente::adicionarItem(int32_t grupo, const std::string &nome)
     i.grupo = grupo;
     i.no = m_conexao->noDoItem(nome);
     // The data type proves the node exists and is a variable, and serves the writes.
-    const auto valores = m_conexao->ler({{i.no, ua::atributo::TipoDados}});
+    auto valores = m_conexao->ler({{i.no, ua::atributo::TipoDados}});
+    if (!ua::statusBom(valores.front().status)) {
+        const uint32_t status = valores.front().status;
+        // Not in the default namespace: the first other one that has it, in one request.
+        const auto alternativas = status == ::status::BadNodeIdUnknown ? m_conexao->alternativasDoItem(nome)
+                                                                       : std::vector<ua::NodeIdUa>{};
+        std::vector<servico::Leitura> leituras;
+        for (const auto &no : alternativas)
+            leituras.push_back({no, ua::atributo::TipoDados});
+        const auto achados = leituras.empty() ? std::vector<ua::DataValueUa>{} : m_conexao->ler(leituras);
+        const auto achado = std::find_if(achados.begin(), achados.end(), [](const auto &d) { return ua::statusBom(d.status); });
+        if (achado == achados.end())
+            throw ErroOpc("item " + nome + " (" + textoNodeId(i.no) + "): " + nomeStatus(status), status);
+        i.no = alternativas[size_t(achado - achados.begin())];
+        valores = {*achado};
+    }
     const auto &d = valores.front();
-    if (!ua::statusBom(d.status))
-        throw ErroOpc("item " + nome + " (" + textoNodeId(i.no) + "): " + nomeStatus(d.status), d.status);
     if (d.valor.tipo == ua::NodeId && !d.valor.array && d.valor.valores.size() == 1) {
         ua::NodeIdUa tipo;
         if (const auto *t = std::get_if<std::string>(&d.valor.valores[0]); t && lerTextoNodeId(*t, tipo))
@@ -118,6 +133,12 @@ void ConexaoCliente::escrever(int32_t grupo, int32_t handle, const std::string &
     const auto resultados = m_conexao->escrever({{i.no, valor}});
     if (!ua::statusBom(resultados.front()))
         throw ErroOpc("writing " + textoNodeId(i.no) + ": " + nomeStatus(resultados.front()), resultados.front());
+}
+
+double ConexaoCliente::amostragemMs(int32_t grupo, int32_t handle)
+{
+    const Item i = item(grupo, handle);
+    return m_conexao->amostragemMs(uint32_t(handle), i.no);
 }
 
 int ConexaoCliente::esperarMudanca(int32_t grupo, int32_t handle, int esperaMs)

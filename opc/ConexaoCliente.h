@@ -31,6 +31,7 @@ public:
     std::vector<Leitura> ler(int32_t grupo, const std::vector<int32_t> &itens);
     void escrever(int32_t grupo, int32_t item, const std::string &texto);
     int esperarMudanca(int32_t grupo, int32_t item, int esperaMs);
+    double amostragemMs(int32_t grupo, int32_t item);
 
 private:
     struct Item {

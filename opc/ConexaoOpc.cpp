@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <set>
 
 namespace {
 // Bounds of the polite close: a server that no longer answers must not hold the caller.
 constexpr int kTempoFechamentoMs = 1000;
-// A publish reply with no news comes at least this often, and proves the session alive.
-constexpr double kManterVivaMs = 5000;
 }
 
 ConexaoOpc::ConexaoOpc(const Opcoes &opcoes)
@@ -30,7 +29,30 @@ std::unique_ptr<ConexaoOpc> ConexaoOpc::abrir(const EnderecoOpc &endereco, const
     return c;
 }
 
+namespace {
+// A refusal for the channel's or the session's security, which this client cannot meet.
+bool recusaDeSeguranca(uint32_t status)
+{
+    const uint32_t c = status & 0xFFFF0000u;
+    // Certificates and security checks, user access and identity tokens, security mode,
+    // policy and signatures.
+    return (c >= 0x80120000u && c <= 0x80210000u) || (c >= 0x80540000u && c <= 0x80590000u) || c == 0x810D0000u;
+}
+constexpr const char *kSoSemSeguranca = "; this client speaks security None only (policy None, mode None, anonymous)";
+}
+
 void ConexaoOpc::estabelecer(const EnderecoOpc &endereco)
+{
+    try {
+        estabelecerSemSeguranca(endereco);
+    } catch (const ErroOpc &e) {
+        if (recusaDeSeguranca(e.status()))
+            throw ErroOpc(e.what() + std::string(kSoSemSeguranca), e.status());
+        throw;
+    }
+}
+
+void ConexaoOpc::estabelecerSemSeguranca(const EnderecoOpc &endereco)
 {
     m_transporte.conectar(endereco.host, endereco.porta, m_opcoes.tempoLimiteMs);
     const auto n = m_transporte.saudar(endereco.url, m_opcoes.limites, m_opcoes.tempoLimiteMs);
@@ -40,6 +62,7 @@ void ConexaoOpc::estabelecer(const EnderecoOpc &endereco)
     m_thread = std::thread(&ConexaoOpc::laco, this);
     try {
         abrirSessao(endereco.url);
+        lerLimitesOperacao();
         resolverEspacoNomes(endereco.espacoNomes);
         listarNomes();
     } catch (...) {
@@ -81,8 +104,7 @@ void ConexaoOpc::abrirCanal(const std::string &url)
         const auto token = servico::respostaAbrirCanal(l);
         m_canal.definirToken(token.idCanal, token.idToken);
         m_ultimoEnvio = Relogio::now().time_since_epoch().count();
-        const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
-        m_renovarEm = Relogio::now() + vida * 3 / 4;
+        programarRenovacao(token.vidaMs);
         return;
     }
 }
@@ -94,17 +116,68 @@ void ConexaoOpc::abrirSessao(const std::string &url)
             return servico::pedidoCriarSessao(c, url, "orvex-estacao", m_opcoes.tempoSessaoMs);
         },
         servico::CriarSessaoResposta, servico::respostaCriarSessao);
+    if (sessao.listouEndpoints && !sessao.semSegurancaOferecida)
+        throw ErroOpc("CreateSession: the server offers no endpoint without security (BadSecurityModeRejected)",
+                      0x80540000u);
     if (sessao.listouEndpoints && !sessao.anonimoOferecido)
-        throw ErroOpc("the server offers no anonymous session without security");
+        throw ErroOpc("CreateSession: the server's endpoint without security takes no anonymous user "
+                      "(BadIdentityTokenRejected)", 0x80210000u);
     m_token = sessao.token;
     const double tempo = sessao.tempoLimiteMs > 0 ? sessao.tempoLimiteMs : m_opcoes.tempoSessaoMs;
-    m_intervaloManterMs = int64_t(std::clamp(tempo * 0.3, 1000.0, 20000.0));
+    // The revised time as it is: a server that keeps an idle session 800 ms gets a request
+    // every 240 ms.
+    m_intervaloManterMs = int64_t(std::clamp(tempo * 0.3, 1.0, 20000.0));
     const std::string politica = sessao.listouEndpoints ? sessao.politicaAnonima : std::string("anonymous");
     const auto resultados = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(c, politica); },
         servico::AtivarSessaoResposta, servico::respostaAtivarSessao);
     (void)resultados;
     m_sessaoAtiva = true;
+}
+
+namespace {
+// Calls `f` on consecutive slices of at most `maximo` (0: all at once) and joins the results.
+template <class T, class F>
+auto emLotes(const std::vector<T> &todos, uint32_t maximo, F f)
+{
+    if (maximo == 0 || todos.size() <= maximo)
+        return f(todos);
+    decltype(f(todos)) resultado;
+    for (size_t i = 0; i < todos.size(); i += maximo) {
+        const auto fim = todos.begin() + ptrdiff_t(std::min(todos.size(), i + maximo));
+        auto parte = f(std::vector<T>(todos.begin() + ptrdiff_t(i), fim));
+        resultado.insert(resultado.end(), std::make_move_iterator(parte.begin()), std::make_move_iterator(parte.end()));
+    }
+    return resultado;
+}
+
+uint32_t limiteLido(const ua::DataValueUa &d)
+{
+    if (!ua::statusBom(d.status) || d.valor.array || d.valor.valores.size() != 1)
+        return 0;
+    const auto *n = std::get_if<uint64_t>(&d.valor.valores[0]);
+    return n ? uint32_t(std::min<uint64_t>(*n, UINT32_MAX)) : 0;
+}
+}
+
+// Servers that keep no limits, or do not say, leave them 0. The read limit first and alone,
+// so that a server allowing one node per Read still answers.
+void ConexaoOpc::lerLimitesOperacao()
+{
+    auto ler1 = [&](uint32_t no) {
+        return limiteLido(lerLote({{ua::NodeIdUa::numerico(no), ua::atributo::Valor}}).front());
+    };
+    try {
+        m_limitesOperacao.leitura = ler1(ua::no::MaxNosPorLeitura);
+        const auto outros = ler({{ua::NodeIdUa::numerico(ua::no::MaxNosPorEscrita), ua::atributo::Valor},
+                                 {ua::NodeIdUa::numerico(ua::no::MaxNosPorNavegacao), ua::atributo::Valor}});
+        m_limitesOperacao.escrita = limiteLido(outros[0]);
+        m_limitesOperacao.navegacao = limiteLido(outros[1]);
+    } catch (const ErroOpc &) {
+        // A refused read leaves the limits unknown; a lost connection ends the connect.
+        if (!m_ativa)
+            throw;
+    }
 }
 
 void ConexaoOpc::resolverEspacoNomes(const std::string &configurado)
@@ -122,8 +195,10 @@ void ConexaoOpc::resolverEspacoNomes(const std::string &configurado)
         throw ErroOpc("the server's namespace array could not be read");
     const auto &uris = valores[0].valor.valores;
     if (configurado.empty()) {
-        // The last namespace registered is where servers keep the application's own nodes.
+        // The last namespace registered is where servers keep the application's own nodes; a
+        // name not found there is looked for in the others.
         m_espacoNomes = uint16_t(uris.empty() ? 0 : std::min<size_t>(uris.size() - 1, 0xFFFF));
+        m_espacosParaProcurar = std::min<size_t>(uris.size(), 0x10000);
         return;
     }
     for (size_t i = 0; i < uris.size() && i <= 0xFFFF; ++i)
@@ -171,6 +246,11 @@ void ConexaoOpc::listarNomes()
 
 std::vector<servico::ResultadoNavegacao> ConexaoOpc::navegar(const std::vector<ua::NodeIdUa> &nos)
 {
+    return emLotes(nos, m_limitesOperacao.navegacao, [&](const auto &parte) { return navegarLote(parte); });
+}
+
+std::vector<servico::ResultadoNavegacao> ConexaoOpc::navegarLote(const std::vector<ua::NodeIdUa> &nos)
+{
     auto resultados = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoNavegar(c, nos, m_opcoes.referenciasPorNo); },
         servico::NavegarResposta, servico::respostaNavegar);
@@ -200,25 +280,33 @@ std::vector<servico::ResultadoNavegacao> ConexaoOpc::navegar(const std::vector<u
 
 std::vector<ua::DataValueUa> ConexaoOpc::ler(const std::vector<servico::Leitura> &leituras)
 {
+    return emLotes(leituras, m_limitesOperacao.leitura, [&](const auto &parte) { return lerLote(parte); });
+}
+
+std::vector<ua::DataValueUa> ConexaoOpc::lerLote(const std::vector<servico::Leitura> &leituras)
+{
     auto valores = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoLer(c, leituras); }, servico::LerResposta,
         servico::respostaLer);
-    if (valores.size() != leituras.size()) {
-        perder("malformed reply: " + std::to_string(valores.size()) + " values for " + std::to_string(leituras.size()) + " nodes");
-        throw ErroOpc(motivoPerda());
-    }
+    if (valores.size() != leituras.size())
+        throw ErroOpc("malformed reply: " + std::to_string(valores.size()) + " values for " +
+                      std::to_string(leituras.size()) + " nodes", kErroCorpo);
     return valores;
 }
 
 std::vector<uint32_t> ConexaoOpc::escrever(const std::vector<servico::Escrita> &escritas)
 {
+    return emLotes(escritas, m_limitesOperacao.escrita, [&](const auto &parte) { return escreverLote(parte); });
+}
+
+std::vector<uint32_t> ConexaoOpc::escreverLote(const std::vector<servico::Escrita> &escritas)
+{
     auto resultados = pedir(
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoEscrever(c, escritas); },
         servico::EscreverResposta, servico::respostaEscrever);
-    if (resultados.size() != escritas.size()) {
-        perder("malformed reply: " + std::to_string(resultados.size()) + " results for " + std::to_string(escritas.size()) + " writes");
-        throw ErroOpc(motivoPerda());
-    }
+    if (resultados.size() != escritas.size())
+        throw ErroOpc("malformed reply: " + std::to_string(resultados.size()) + " results for " +
+                      std::to_string(escritas.size()) + " writes", kErroCorpo);
     return resultados;
 }
 
@@ -228,6 +316,19 @@ ua::NodeIdUa ConexaoOpc::noDoItem(const std::string &nome) const
     if (lerTextoNodeId(nome, no))
         return no;
     return ua::NodeIdUa::deTexto(nome, m_espacoNomes);
+}
+
+std::vector<ua::NodeIdUa> ConexaoOpc::alternativasDoItem(const std::string &nome) const
+{
+    std::vector<ua::NodeIdUa> nos;
+    ua::NodeIdUa no;
+    if (lerTextoNodeId(nome, no))
+        return nos;
+    // From the last down, as the default; namespace 0 is the standard's own.
+    for (size_t i = m_espacosParaProcurar; i-- > 1;)
+        if (i != m_espacoNomes)
+            nos.push_back(ua::NodeIdUa::deTexto(nome, uint16_t(i)));
+    return nos;
 }
 
 servico::CabecalhoPedido ConexaoOpc::cabecalho(uint32_t id, uint32_t tempoLimiteMs) const
@@ -252,6 +353,7 @@ std::shared_ptr<ConexaoOpc::Pendente> ConexaoOpc::chamar(const Construtor &const
     const int tempoLimite = m_tempoLimiteMs;
     const auto corpo = construtor(cabecalho(id, uint32_t(tempoLimite)));
     auto p = std::make_shared<Pendente>();
+    p->enviado = Relogio::now();
     {
         std::lock_guard trava(m_mutex);
         if (!m_ativa)
@@ -274,18 +376,21 @@ std::shared_ptr<ConexaoOpc::Pendente> ConexaoOpc::chamar(const Construtor &const
     const bool respondeu =
         m_cv.wait_for(trava, std::chrono::milliseconds(tempoLimite), [&] { return p->pronto; });
     m_pendentes.erase(id);
-    if (!respondeu)
-        throw ErroOpc("no reply within " + std::to_string(tempoLimite) + " ms (BadTimeout)", status::BadTimeout);
     trava.unlock();
+    if (!respondeu) {
+        if (!calado(p->enviado))
+            throw ErroOpc("no reply within " + std::to_string(tempoLimite) + " ms (BadTimeout)", status::BadTimeout);
+        perderPorSilencio(tempoLimite);
+        throw ErroOpc(motivoPerda(), status::BadTimeout);
+    }
     if (!p->erro.empty())
         throw ErroOpc(p->erro, p->status);
     const auto &c = p->cabecalho;
     if (c.tipo == servico::Falha || !ua::statusBom(c.resultado))
-        throw ErroOpc(nomeStatus(c.resultado), c.resultado ? c.resultado : 0x80010000u);
-    if (c.tipo != tipoResposta) {
-        perder("malformed reply: reply of type " + std::to_string(c.tipo) + " to a request expecting " + std::to_string(tipoResposta));
-        throw ErroOpc(motivoPerda());
-    }
+        throw ErroOpc(servico::nomeServico(tipoResposta) + ": " + nomeStatus(c.resultado), c.resultado ? c.resultado : 0x80010000u);
+    if (c.tipo != tipoResposta)
+        throw ErroOpc("malformed reply: reply of type " + std::to_string(c.tipo) + " to a request expecting " +
+                      std::to_string(tipoResposta), kErroCorpo);
     return p;
 }
 
@@ -297,7 +402,7 @@ uint32_t ConexaoOpc::enviarAssincrono(Assincrono tipo, const Construtor &constru
     const auto corpo = construtor(cabecalho(id, tempo));
     {
         std::lock_guard trava(m_mutex);
-        m_assincronos[id] = tipo;
+        m_assincronos[id] = {tipo, Relogio::now()};
     }
     enviarMensagem(tipo == Assincrono::Renovacao ? TipoMensagemUa::Abrir : TipoMensagemUa::Mensagem, id, corpo);
     return id;
@@ -309,8 +414,10 @@ void ConexaoOpc::laco()
     try {
         while (!m_parar) {
             cumprirDeveres();
-            if (m_transporte.receber(chunk, msAteProximoDever()))
+            if (m_transporte.receber(chunk, msAteProximoDever())) {
+                m_ultimoRecebimento = Relogio::now().time_since_epoch().count();
                 tratarChunk(chunk);
+            }
         }
     } catch (const std::exception &e) {
         if (!m_parar)
@@ -321,13 +428,80 @@ void ConexaoOpc::laco()
 int ConexaoOpc::msAteProximoDever() const
 {
     const auto agora = Relogio::now();
-    auto proximo = std::min(m_renovarEm, ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs));
+    auto proximo = std::min({m_renovarEm, ultimoEnvio() + std::chrono::milliseconds(m_intervaloManterMs), proximoPrazo()});
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(proximo - agora).count();
     return int(std::clamp<int64_t>(ms, 1, 60000));
 }
 
+ConexaoOpc::Relogio::time_point ConexaoOpc::proximoPrazo() const
+{
+    const auto limite = std::chrono::milliseconds(m_opcoes.tempoLimiteMs);
+    auto prazo = Relogio::time_point::max();
+    if (const int64_t periodo = m_prazoPublicacaoMs; periodo > 0)
+        prazo = Relogio::time_point(Relogio::duration(m_ultimaPublicacao.load())) + std::chrono::milliseconds(periodo) + limite;
+    std::lock_guard trava(m_mutex);
+    for (const auto &[id, a] : m_assincronos)
+        if (a.tipo != Assincrono::Publicacao)
+            prazo = std::min(prazo, a.enviado + limite);
+    return prazo;
+}
+
+void ConexaoOpc::perderPorSilencio(int esperadoMs)
+{
+    perder("the server stopped answering: no reply within " + std::to_string(esperadoMs) +
+           " ms and nothing else received (BadTimeout)");
+}
+
+void ConexaoOpc::verificarSilencio()
+{
+    const auto agora = Relogio::now();
+    const auto limite = std::chrono::milliseconds(m_opcoes.tempoLimiteMs);
+    bool silencio = false;
+    {
+        std::lock_guard trava(m_mutex);
+        for (auto it = m_assincronos.begin(); it != m_assincronos.end();) {
+            if (it->second.tipo == Assincrono::Publicacao || agora < it->second.enviado + limite) {
+                ++it;
+                continue;
+            }
+            // A late keep-alive or renewal while other replies come is forgotten (a renewal
+            // is sent again); with nothing from the server since, the server is gone.
+            silencio = silencio || calado(it->second.enviado);
+            it = m_assincronos.erase(it);
+        }
+    }
+    if (silencio) {
+        perderPorSilencio(m_opcoes.tempoLimiteMs);
+        return;
+    }
+    const int64_t periodo = m_prazoPublicacaoMs;
+    const auto devida = Relogio::time_point(Relogio::duration(m_ultimaPublicacao.load())) + std::chrono::milliseconds(periodo);
+    if (periodo <= 0 || agora < devida + limite)
+        return;
+    if (calado(devida)) {
+        perder("the server stopped answering: no publish reply within its keep-alive period of " +
+               std::to_string(periodo) + " ms and nothing else received (BadTimeout)");
+        return;
+    }
+    // The server answers, but its subscription no longer publishes: waiters go on by reading.
+    m_prazoPublicacaoMs = 0;
+    abandonarAssinatura();
+}
+
+void ConexaoOpc::abandonarAssinatura()
+{
+    std::lock_guard trava(m_mutexMonitor);
+    for (auto &[chave, m] : m_monitorados)
+        if (m.modo == Monitorado::Modo::Assinatura)
+            m.modo = Monitorado::Modo::Leitura;
+    m_cvMonitor.notify_all();
+}
+
 void ConexaoOpc::cumprirDeveres()
 {
+    verificarSilencio();
+    if (!m_ativa)
+        return;
     const auto agora = Relogio::now();
     if (agora >= m_renovarEm) {
         // Until the reply, the current token serves; a lost reply is retried after a while.
@@ -364,7 +538,7 @@ void ConexaoOpc::tratarMensagem(MensagemUa &m)
     {
         std::lock_guard trava(m_mutex);
         if (auto a = m_assincronos.find(m.idPedido); a != m_assincronos.end()) {
-            tipo = a->second;
+            tipo = a->second.tipo;
             assincrono = true;
             m_assincronos.erase(a);
         } else if (auto it = m_pendentes.find(m.idPedido); it != m_pendentes.end()) {
@@ -386,7 +560,25 @@ void ConexaoOpc::tratarMensagem(MensagemUa &m)
         return;
     }
     LeitorUa l(m.corpo.data(), m.corpo.size());
-    const auto cab = servico::lerCabecalhoResposta(l);
+    servico::CabecalhoResposta cab;
+    try {
+        cab = servico::lerCabecalhoResposta(l);
+    } catch (const ErroDecodificacao &e) {
+        // A whole message whose header does not decode: its own call fails, a publish is
+        // asked for again, a keep-alive or renewal is as if unanswered.
+        if (p) {
+            {
+                std::lock_guard trava(m_mutex);
+                p->erro = e.what();
+                p->status = kErroCorpo;
+                p->pronto = true;
+            }
+            m_cv.notify_all();
+        } else if (assincrono && tipo == Assincrono::Publicacao) {
+            pedirPublicacao({});
+        }
+        return;
+    }
     if (assincrono) {
         if (tipo == Assincrono::Renovacao) {
             if (cab.tipo != servico::AbrirCanalResposta || !ua::statusBom(cab.resultado))
@@ -411,6 +603,13 @@ void ConexaoOpc::tratarMensagem(MensagemUa &m)
     m_cv.notify_all();
 }
 
+// The token as the server revised it, however short: a floor of our own would let it expire.
+void ConexaoOpc::programarRenovacao(uint32_t vidaRevisadaMs)
+{
+    const auto vida = std::chrono::microseconds(int64_t(vidaRevisadaMs ? vidaRevisadaMs : m_opcoes.vidaCanalMs) * 1000);
+    m_renovarEm = Relogio::now() + vida * 3 / 4;
+}
+
 void ConexaoOpc::tratarRenovacao(LeitorUa &l)
 {
     const auto token = servico::respostaAbrirCanal(l);
@@ -418,30 +617,32 @@ void ConexaoOpc::tratarRenovacao(LeitorUa &l)
         std::lock_guard trava(m_mutexEnvio);
         m_canal.definirToken(m_canal.idCanal(), token.idToken);
     }
-    const auto vida = std::chrono::milliseconds(std::max<uint32_t>(token.vidaMs, 1000));
-    m_renovarEm = Relogio::now() + vida * 3 / 4;
+    programarRenovacao(token.vidaMs);
     ++m_renovacoes;
 }
 
 void ConexaoOpc::tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa &l)
 {
+    m_ultimaPublicacao = Relogio::now().time_since_epoch().count();
     if (c.tipo == servico::Falha || !ua::statusBom(c.resultado)) {
         const uint32_t codigo = c.resultado & 0xFFFF0000u;
         if (codigo == status::BadTimeout) {
-            enviarAssincrono(Assincrono::Publicacao, [&](const servico::CabecalhoPedido &cp) {
-                return servico::pedidoPublicar(cp, {});
-            });
+            pedirPublicacao({});
         } else if (codigo != status::BadTooManyPublishRequests) {
             // The subscription is gone: its waiters go on by reading.
-            std::lock_guard trava(m_mutexMonitor);
-            for (auto &[chave, m] : m_monitorados)
-                if (m.modo == Monitorado::Modo::Assinatura)
-                    m.modo = Monitorado::Modo::Leitura;
-            m_cvMonitor.notify_all();
+            m_prazoPublicacaoMs = 0;
+            abandonarAssinatura();
         }
         return;
     }
-    const auto pub = servico::respostaPublicar(l);
+    servico::Publicacao pub;
+    try {
+        pub = servico::respostaPublicar(l);
+    } catch (const ErroDecodificacao &) {
+        // Unacknowledged, the server sends these notifications again.
+        pedirPublicacao({});
+        return;
+    }
     {
         std::lock_guard trava(m_mutexMonitor);
         for (const auto &mudanca : pub.mudancas) {
@@ -464,6 +665,11 @@ void ConexaoOpc::tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa 
         m_reconhecimentos.push_back({pub.assinatura, pub.sequencia});
     auto reconhecimentos = std::move(m_reconhecimentos);
     m_reconhecimentos.clear();
+    pedirPublicacao(reconhecimentos);
+}
+
+void ConexaoOpc::pedirPublicacao(const std::vector<servico::Reconhecimento> &reconhecimentos)
+{
     enviarAssincrono(Assincrono::Publicacao, [&](const servico::CabecalhoPedido &cp) {
         return servico::pedidoPublicar(cp, reconhecimentos);
     });
@@ -540,7 +746,7 @@ bool ConexaoOpc::garantirAssinatura()
     if (m_estadoAssinatura != EstadoAssinatura::Nenhuma)
         return m_estadoAssinatura == EstadoAssinatura::Ativa;
     const double intervalo = m_opcoes.intervaloPublicacaoMs;
-    const uint32_t manterViva = uint32_t(std::max(1.0, kManterVivaMs / std::max(intervalo, 1.0)));
+    const uint32_t manterViva = uint32_t(std::max(1.0, m_opcoes.manterVivaAssinaturaMs / std::max(intervalo, 1.0)));
     try {
         const auto a = pedir(
             [&](const servico::CabecalhoPedido &c) {
@@ -549,6 +755,12 @@ bool ConexaoOpc::garantirAssinatura()
             servico::CriarAssinaturaResposta, servico::respostaCriarAssinatura);
         m_idAssinatura = a.id;
         m_estadoAssinatura = EstadoAssinatura::Ativa;
+        m_intervaloRevisadoMs = a.intervaloMs > 0 ? a.intervaloMs : intervalo;
+        // Watched from now on: the first publish reply is owed within one keep-alive period.
+        const double revisado = (a.intervaloMs > 0 ? a.intervaloMs : intervalo) * (a.manterViva ? a.manterViva : manterViva);
+        m_ultimaPublicacao = Relogio::now().time_since_epoch().count();
+        m_prazoPublicacaoMs = int64_t(std::ceil(revisado));
+        m_transporte.acordar();
     } catch (const ErroOpc &e) {
         if (!m_ativa)
             throw;
@@ -558,7 +770,7 @@ bool ConexaoOpc::garantirAssinatura()
     }
     // Two publish requests, so that one is always at the server while a reply travels.
     for (int i = 0; i < 2; ++i)
-        enviarAssincrono(Assincrono::Publicacao, [](const servico::CabecalhoPedido &c) { return servico::pedidoPublicar(c, {}); });
+        pedirPublicacao({});
     return true;
 }
 
@@ -572,6 +784,7 @@ bool ConexaoOpc::garantirMonitoramento(uint32_t chave, const ua::NodeIdUa &no)
         m_monitorados[chave];
     }
     bool porAssinatura = false;
+    double amostragem = m_opcoes.intervaloLeituraMs;
     if (garantirAssinatura()) {
         try {
             const auto itens = pedir(
@@ -583,6 +796,8 @@ bool ConexaoOpc::garantirMonitoramento(uint32_t chave, const ua::NodeIdUa &no)
                 },
                 servico::CriarItensMonitoradosResposta, servico::respostaCriarItensMonitorados);
             porAssinatura = itens.size() == 1 && ua::statusBom(itens[0].status);
+            if (porAssinatura)
+                amostragem = itens[0].amostragemMs;
         } catch (const ErroOpc &) {
             if (!m_ativa)
                 throw;
@@ -590,7 +805,26 @@ bool ConexaoOpc::garantirMonitoramento(uint32_t chave, const ua::NodeIdUa &no)
     }
     std::lock_guard trava(m_mutexMonitor);
     m_monitorados[chave].modo = porAssinatura ? Monitorado::Modo::Assinatura : Monitorado::Modo::Leitura;
+    m_monitorados[chave].amostragemMs = amostragem;
     return porAssinatura;
+}
+
+double ConexaoOpc::intervaloMudancasMs()
+{
+    if (!garantirAssinatura())
+        return m_opcoes.intervaloLeituraMs;
+    std::lock_guard trava(m_mutexAssinatura);
+    return m_intervaloRevisadoMs;
+}
+
+double ConexaoOpc::amostragemMs(uint32_t chave, const ua::NodeIdUa &no)
+{
+    const bool porAssinatura = garantirMonitoramento(chave, no);
+    std::lock_guard trava(m_mutexMonitor);
+    const auto it = m_monitorados.find(chave);
+    if (!porAssinatura || it == m_monitorados.end())
+        return m_opcoes.intervaloLeituraMs;
+    return it->second.amostragemMs;
 }
 
 int ConexaoOpc::esperarMudanca(uint32_t chave, const ua::NodeIdUa &no, int esperaMs)

@@ -70,8 +70,15 @@ EnderecoOpc ConfiguracaoOpc::lerUrl(const std::string &url)
     if (minusculas(url.substr(0, kEsquema.size())) != kEsquema)
         throw ErroOpc("not an opc.tcp:// address: " + url);
     EnderecoOpc e;
-    e.url = url;
-    const std::string resto = url.substr(kEsquema.size());
+    // "#namespace" goes with the address, never to the server.
+    const auto cerquilha = url.find('#');
+    e.url = url.substr(0, cerquilha);
+    if (cerquilha != std::string::npos) {
+        e.espacoNomes = aparar(url.substr(cerquilha + 1));
+        if (e.espacoNomes.empty())
+            throw ErroOpc("no namespace after '#' in " + url);
+    }
+    const std::string resto = e.url.substr(kEsquema.size());
     const std::string autoridade = resto.substr(0, resto.find('/'));
     std::string porta;
     if (!autoridade.empty() && autoridade.front() == '[') {
@@ -111,12 +118,8 @@ EnderecoOpc ConfiguracaoOpc::resolver(const std::string &maquina, const std::str
         return lerUrl(nome);
     const std::string ini = arquivo();
     const std::string url = valor(ini, "servidores_opc", nome);
-    if (url.empty()) {
-        EnderecoOpc e = lerUrl(kEsquema + (maquina.empty() ? std::string("localhost") : maquina) + ":4840");
-        e.espacoNomes = valor(ini, "servidores_opc", nome + ".namespace");
-        return e;
-    }
-    EnderecoOpc e = lerUrl(url);
-    e.espacoNomes = valor(ini, "servidores_opc", nome + ".namespace");
+    EnderecoOpc e = lerUrl(url.empty() ? kEsquema + (maquina.empty() ? std::string("localhost") : maquina) + ":4840" : url);
+    if (const std::string espaco = valor(ini, "servidores_opc", nome + ".namespace"); !espaco.empty())
+        e.espacoNomes = espaco;
     return e;
 }

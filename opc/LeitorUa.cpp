@@ -3,25 +3,53 @@
 #include "ErroOpc.h"
 #include "StatusUa.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr int kProfundidadeMaxima = 16;
-// Far beyond any reply this client asks for; keeps what one array may allocate small.
-constexpr size_t kElementosMaximos = 100000;
 
-std::string hex(const std::string &bytes)
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Opaque ids are written in base64, as other OPC UA tools show them.
+std::string base64(const std::string &bytes)
 {
-    static const char digitos[] = "0123456789abcdef";
     std::string s;
-    s.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        s += digitos[c >> 4];
-        s += digitos[c & 15];
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? uint8_t(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k)
+            s += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
     }
     return s;
+}
+
+bool deBase64(std::string_view t, std::string &bytes)
+{
+    if (t.size() % 4 != 0)
+        return false;
+    size_t fim = t.size();
+    for (int k = 0; k < 2 && fim > 0 && t[fim - 1] == '='; ++k)
+        --fim;
+    bytes.clear();
+    uint32_t v = 0;
+    int bits = 0;
+    for (size_t i = 0; i < fim; ++i) {
+        const char *p = t[i] ? std::strchr(kBase64, t[i]) : nullptr;
+        if (!p)
+            return false;
+        v = (v << 6) | uint32_t(p - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += char((v >> bits) & 0xFF);
+        }
+    }
+    return true;
 }
 }
 
@@ -215,10 +243,9 @@ size_t LeitorUa::tamanhoArray(size_t minimo)
             throw ErroDecodificacao("negative array length");
         return 0;
     }
+    // The message's own size limit bounds what an array may allocate.
     if (size_t(n) > restante() / (minimo ? minimo : 1))
         throw ErroDecodificacao("array longer than the message");
-    if (size_t(n) > kElementosMaximos)
-        throw ErroDecodificacao("array of " + std::to_string(n) + " elements");
     return size_t(n);
 }
 
@@ -380,7 +407,7 @@ std::string textoNodeId(const ua::NodeIdUa &no)
     case ua::NodeIdUa::Forma::Numerico: return s + "i=" + std::to_string(no.numero);
     case ua::NodeIdUa::Forma::Texto: return s + "s=" + no.texto;
     case ua::NodeIdUa::Forma::Guid: return s + "g=" + textoGuid(no.texto);
-    case ua::NodeIdUa::Forma::Opaco: return s + "b=" + hex(no.texto);
+    case ua::NodeIdUa::Forma::Opaco: return s + "b=" + base64(no.texto);
     }
     return s;
 }
@@ -439,6 +466,9 @@ bool lerTextoNodeId(const std::string &texto, ua::NodeIdUa &no)
     case 'g':
         no.forma = ua::NodeIdUa::Forma::Guid;
         return lerGuid(id, no.texto);
+    case 'b':
+        no.forma = ua::NodeIdUa::Forma::Opaco;
+        return deBase64(id, no.texto);
     default:
         return false;
     }

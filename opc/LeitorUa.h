@@ -76,8 +76,8 @@ private:
     int m_profundidade = 0;
 };
 
-// The text form of a node id: "i=85", "ns=2;s=Tag", "ns=1;g=...", "ns=1;b=<hex>".
+// The text form of a node id: "i=85", "ns=2;s=Tag", "ns=1;g=...", "ns=1;b=<base64>".
 std::string textoNodeId(const ua::NodeIdUa &no);
-// Parses that form ("i=", "s=", "g=" with an optional "ns=N;"); false when it is not one.
+// Parses that form ("i=", "s=", "g=", "b=" with an optional "ns=N;"); false when it is not one.
 bool lerTextoNodeId(const std::string &texto, ua::NodeIdUa &no);
 std::string textoGuid(const std::string &bytes16);

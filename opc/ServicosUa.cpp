@@ -90,6 +90,8 @@ void lerEndpoint(LeitorUa &l, SessaoCriada &s)
     }
     l.texto(); // transport profile uri
     l.byte(); // security level
+    if (modo == 1 && politica == kPoliticaNenhuma)
+        s.semSegurancaOferecida = true;
 }
 
 Referencia lerReferencia(LeitorUa &l)
@@ -123,6 +125,25 @@ int64_t agoraUa()
 {
     const auto desde1970 = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(desde1970).count() / 100 + kSegundos1601a1970 * 10000000LL;
+}
+
+std::string nomeServico(uint32_t tipoResposta)
+{
+    switch (tipoResposta) {
+    case AbrirCanalResposta: return "OpenSecureChannel";
+    case CriarSessaoResposta: return "CreateSession";
+    case AtivarSessaoResposta: return "ActivateSession";
+    case FecharSessaoResposta: return "CloseSession";
+    case NavegarResposta: return "Browse";
+    case NavegarProximoResposta: return "BrowseNext";
+    case LerResposta: return "Read";
+    case EscreverResposta: return "Write";
+    case CriarItensMonitoradosResposta: return "CreateMonitoredItems";
+    case CriarAssinaturaResposta: return "CreateSubscription";
+    case PublicarResposta: return "Publish";
+    case ApagarAssinaturasResposta: return "DeleteSubscriptions";
+    default: return "service " + std::to_string(tipoResposta);
+    }
 }
 
 CabecalhoResposta lerCabecalhoResposta(LeitorUa &l)
@@ -363,7 +384,7 @@ std::vector<ItemCriado> respostaCriarItensMonitorados(LeitorUa &l)
             ItemCriado i;
             i.status = x.status();
             i.id = x.u32();
-            x.f64(); // revised sampling interval
+            i.amostragemMs = x.f64();
             x.u32(); // revised queue size
             x.objetoExtensao(); // filter result
             return i;

@@ -47,6 +47,9 @@ struct CabecalhoResposta {
 // Current time as the encoding's DateTime: 100-ns ticks since 1601-01-01 UTC.
 int64_t agoraUa();
 
+// The service a response type answers ("Read", "CreateSession"...), for failure reasons.
+std::string nomeServico(uint32_t tipoResposta);
+
 // Reads the type id and the response header. Throws ErroDecodificacao.
 CabecalhoResposta lerCabecalhoResposta(LeitorUa &l);
 
@@ -68,6 +71,8 @@ struct SessaoCriada {
     std::string politicaAnonima;
     bool anonimoOferecido = false;
     bool listouEndpoints = false;
+    // Whether any endpoint listed is without security (mode None, policy None).
+    bool semSegurancaOferecida = false;
 };
 std::vector<uint8_t> pedidoCriarSessao(const CabecalhoPedido &c, const std::string &url, const std::string &nome,
                                        double tempoLimiteMs);
@@ -117,6 +122,7 @@ AssinaturaCriada respostaCriarAssinatura(LeitorUa &l);
 struct ItemCriado {
     uint32_t status = 0;
     uint32_t id = 0;
+    double amostragemMs = 0; // as the server revised it
 };
 std::vector<uint8_t> pedidoCriarItensMonitorados(const CabecalhoPedido &c, uint32_t assinatura, const ua::NodeIdUa &no,
                                                  uint32_t handleCliente, double amostragemMs, uint32_t fila);

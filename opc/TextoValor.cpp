@@ -8,12 +8,40 @@
 #include <limits>
 
 namespace {
+// Bytes whole, whatever they hold (a zero byte would end the caller's text).
+std::string hex(const std::string &bytes)
+{
+    static const char digitos[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        s += digitos[c >> 4];
+        s += digitos[c & 15];
+    }
+    return s;
+}
+
+std::string bytesDoHex(const std::string &texto)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < texto.size(); i += 2) {
+        uint8_t b = 0;
+        const auto r = std::from_chars(texto.data() + i, texto.data() + i + 2, b, 16);
+        if (r.ec != std::errc() || r.ptr != texto.data() + i + 2)
+            break;
+        bytes += char(b);
+    }
+    if (bytes.size() * 2 != texto.size())
+        throw ErroOpc("\"" + texto + "\" is not a ByteString (bytes in hex, two digits each)", 0x80740000);
+    return bytes;
+}
+
 std::string textoEscalar(uint8_t tipo, const ua::EscalarUa &e)
 {
     if (const auto *b = std::get_if<bool>(&e))
         return *b ? "1" : "0";
     if (const auto *s = std::get_if<std::string>(&e))
-        return *s;
+        return tipo == ua::ByteString ? hex(*s) : *s;
     char buf[64];
     if (const auto *d = std::get_if<double>(&e)) {
         // Float values widened to double print with a float's shortest form.
@@ -107,8 +135,8 @@ ua::VariantUa valorDoTexto(const std::string &texto, uint8_t tipo)
         return VariantUa::escalar(tipo, d);
     }
     case ua::Double: return VariantUa::escalar(tipo, real(texto, "Double"));
-    case ua::String:
-    case ua::ByteString: return VariantUa::escalar(tipo, texto);
+    case ua::String: return VariantUa::escalar(tipo, texto);
+    case ua::ByteString: return VariantUa::escalar(tipo, bytesDoHex(texto));
     default:
         throw ErroOpc("writing a text to a node of built-in type " + std::to_string(tipo) + " is not supported", 0x80740000);
     }

@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Numbers in the C locale, booleans "1"/"0", strings as they are, DateTime in ISO 8601 UTC,
-// arrays as "{a,b}", null as "".
+// Numbers in the C locale, booleans "1"/"0", strings as they are, byte strings in hex
+// ("410042"), DateTime in ISO 8601 UTC, arrays as "{a,b}", null as "". valorDoTexto takes
+// the same forms back.
 std::string textoDoValor(const ua::VariantUa &valor);
 
 // Throws ErroOpc when the text is no value of the type or out of its range.

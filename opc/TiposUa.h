@@ -91,6 +91,10 @@ constexpr uint32_t PastaObjetos = 85;
 constexpr uint32_t ReferenciasHierarquicas = 33;
 constexpr uint32_t ArrayNamespaces = 2255;
 constexpr uint32_t EstadoServidor = 2259;
+// The server's operation limits: most nodes one request of the service may name.
+constexpr uint32_t MaxNosPorLeitura = 11705;
+constexpr uint32_t MaxNosPorEscrita = 11707;
+constexpr uint32_t MaxNosPorNavegacao = 11710;
 }
 
 namespace atributo {

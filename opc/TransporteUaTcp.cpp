@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,7 +35,21 @@ std::string erroSistema(const char *acao, int erro) { return std::string(acao) +
 constexpr uint32_t kChunkMinimo = 8192;
 }
 
-TransporteUaTcp::~TransporteUaTcp() { fechar(); }
+TransporteUaTcp::TransporteUaTcp() : m_despertador(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+TransporteUaTcp::~TransporteUaTcp()
+{
+    fechar();
+    if (m_despertador >= 0)
+        ::close(m_despertador);
+}
+
+void TransporteUaTcp::acordar()
+{
+    const uint64_t um = 1;
+    if (m_despertador >= 0)
+        (void)!::write(m_despertador, &um, sizeof um);
+}
 
 void TransporteUaTcp::conectar(const std::string &host, uint16_t porta, int tempoMs)
 {
@@ -69,6 +84,13 @@ void TransporteUaTcp::conectar(const std::string &host, uint16_t porta, int temp
         if (erro == 0) {
             const int um = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
+            // A peer whose machine is gone (cable pulled, power off) is noticed by the kernel
+            // too, not only by the replies the connection awaits.
+            const int ocioso = 10, intervalo = 5, sondas = 3;
+            setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &um, sizeof um);
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &ocioso, sizeof ocioso);
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalo, sizeof intervalo);
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &sondas, sizeof sondas);
             m_fd = fd;
             freeaddrinfo(enderecos);
             return;
@@ -166,10 +188,15 @@ bool TransporteUaTcp::lerAte(size_t quanto, int tempoMs)
             throw ErroOpc("connection closed by the server (reset)");
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             throw ErroOpc(erroSistema("receiving from the server", errno));
-        pollfd p{m_fd, POLLIN, 0};
-        const int r = poll(&p, 1, restante(fim, tempoMs < 0));
+        pollfd p[2] = {{m_fd, POLLIN, 0}, {m_despertador, POLLIN, 0}};
+        const int r = poll(p, m_despertador >= 0 ? 2 : 1, restante(fim, tempoMs < 0));
         if (r == 0)
             return false;
+        if (r > 0 && (p[1].revents & POLLIN)) {
+            uint64_t vezes;
+            (void)!::read(m_despertador, &vezes, sizeof vezes);
+            return false;
+        }
         if (r < 0 && errno != EINTR)
             throw ErroOpc(erroSistema("waiting for the server", errno));
     }

@@ -23,7 +23,7 @@ public:
         uint32_t chunksMaximosServidor = 0;
     };
 
-    TransporteUaTcp() = default;
+    TransporteUaTcp();
     TransporteUaTcp(const TransporteUaTcp &) = delete;
     TransporteUaTcp &operator=(const TransporteUaTcp &) = delete;
     ~TransporteUaTcp();
@@ -36,12 +36,15 @@ public:
     // interromper). Throws ErroOpc when the peer closed, sent no chunk, or a chunk too large.
     bool receber(std::vector<uint8_t> &chunk, int tempoMs);
     void interromper();
+    // Ends the receiver's current wait early (receber returns false), from any thread.
+    void acordar();
     void fechar();
 
 private:
     bool lerAte(size_t quanto, int tempoMs);
 
     std::atomic<int> m_fd{-1};
+    const int m_despertador;
     std::vector<uint8_t> m_entrada;
     uint32_t m_limiteChunk = 65536;
 };

@@ -38,12 +38,26 @@ line; --arquivo - reads standard input) goes into the data tags when the station
   --data-tag NAME            data tags NAME[0] to NAME[31] (default Esteira.Dados)
   --long-tag NAME            a String tag of --long-size characters (default Esteira.Texto)
   --long-size N              its length (default 100000)
+  --text-tag NAME=VALUE      one more String tag holding VALUE (may be repeated)
+  --bytes-tag NAME=HEX       one more ByteString tag holding the bytes HEX (may be repeated)
+  --byte-array-tag NAME=N    one more tag, an array of N Bytes 0, 1, 2... (may be repeated)
+  --min-sampling MS          the tags' fastest sampling interval (default 0: on change)
+  --opaque-tag NAME=HEX      one more Byte tag, 7, whose node id is opaque (the bytes HEX)
+  --folders N                N folders under the Objects folder (Pasta1...), each with a
+                             Byte tag (PastaK.Valor), so that a browse names several nodes
+  --extra-namespace URI      one more namespace, registered after the tags' one (may be
+                             repeated)
+  --limit NAME=N             an operation limit of the server, e.g. MaxNodesPerRead=16
+                             (may be repeated)
   --buffer-size N            largest message chunk the server sends or takes (at least 8192;
                              default: what the client proposes)
   --slow MS                  answer every service request MS milliseconds late
   --slow-only NAMES          only these services, e.g. Read,Write (default: all of them, the
                              session's opening too)
   --no-subscriptions         refuse CreateSubscription (BadTooManySubscriptions)
+  --security MODE            offer only endpoints of MODE: Sign or SignAndEncrypt (policy
+                             Basic256Sha256) instead of None
+  --no-anonymous             take no anonymous user (a user name is asked for)
   --drop-after N             close every client connection once N readings were acknowledged
   --stop-after N             stop the server once N readings were acknowledged, and exit
   --come-back MS             with --stop-after: listen again MS milliseconds later instead
@@ -73,6 +87,20 @@ function inteiro(nome, texto, minimo, maximo) {
     if (!/^\d+$/.test(texto) || n < minimo || n > maximo)
         throw new Error(`option ${nome} takes a whole number from ${minimo} to ${maximo}, not '${texto}'`);
     return n;
+}
+
+// "NAME=VALUE" of the options that add a tag or set a limit.
+function par(nome, texto) {
+    const i = texto.indexOf("=");
+    if (i <= 0)
+        throw new Error(`option ${nome} takes NAME=VALUE, not '${texto}'`);
+    return [texto.slice(0, i), texto.slice(i + 1)];
+}
+
+function bytesDoPar(nome, [tag, hex]) {
+    if (!/^([0-9A-Fa-f]{2})*$/.test(hex))
+        throw new Error(`option ${nome}: '${hex}' is not bytes in hex`);
+    return [tag, Buffer.from(hex, "hex")];
 }
 
 function linhasUteis(conteudo) {
@@ -111,11 +139,21 @@ function interpretarOpcoes(args) {
         lentidaoMs: 0,
         servicosLentos: null, // null: every service
         semAssinaturas: false,
+        seguranca: null, // null: None
+        semAnonimo: false,
         derrubarApos: 0,
         pararApos: 0,
         voltarMs: -1,
         umaVez: false,
         pki: null,
+        tagsTexto: [],
+        tagsBytes: [],
+        tagsVetor: [],
+        tagsOpacas: [],
+        amostragemMinima: 0,
+        pastas: 0,
+        espacosExtras: [],
+        limites: {},
         ajuda: false,
         leituras: [],
     };
@@ -145,9 +183,34 @@ function interpretarOpcoes(args) {
         case "--slow": o.lentidaoMs = inteiro(a, args[++i], 0, 3600000); break;
         case "--slow-only": o.servicosLentos = texto(a, ++i).split(",").map((n) => n.trim() + "Request"); break;
         case "--no-subscriptions": o.semAssinaturas = true; break;
+        case "--security": {
+            o.seguranca = texto(a, ++i);
+            if (!["Sign", "SignAndEncrypt"].includes(o.seguranca))
+                throw new Error(`option ${a} takes Sign or SignAndEncrypt, not '${o.seguranca}'`);
+            break;
+        }
+        case "--no-anonymous": o.semAnonimo = true; break;
         case "--drop-after": o.derrubarApos = inteiro(a, args[++i], 1, 1000000); break;
         case "--stop-after": o.pararApos = inteiro(a, args[++i], 1, 1000000); break;
         case "--come-back": o.voltarMs = inteiro(a, args[++i], 0, 3600000); break;
+        case "--text-tag": o.tagsTexto.push(par(a, texto(a, ++i))); break;
+        case "--bytes-tag": o.tagsBytes.push(bytesDoPar(a, par(a, texto(a, ++i)))); break;
+        case "--byte-array-tag": {
+            const [nome, n] = par(a, texto(a, ++i));
+            o.tagsVetor.push([nome, inteiro(a, n, 0, 16 * 1024 * 1024)]);
+            break;
+        }
+        case "--min-sampling": o.amostragemMinima = inteiro(a, args[++i], 0, 3600000); break;
+        case "--folders": o.pastas = inteiro(a, args[++i], 0, 1000); break;
+        case "--opaque-tag": o.tagsOpacas.push(bytesDoPar(a, par(a, texto(a, ++i)))); break;
+        case "--extra-namespace": o.espacosExtras.push(texto(a, ++i)); break;
+        case "--limit": {
+            const [nome, n] = par(a, texto(a, ++i));
+            if (!/^MaxNodesPer[A-Za-z]+$|^MaxMonitoredItemsPerCall$/.test(nome))
+                throw new Error(`option ${a}: '${nome}' is no operation limit`);
+            o.limites[nome[0].toLowerCase() + nome.slice(1)] = inteiro(a, n, 0, 1000000);
+            break;
+        }
         case "--once": o.umaVez = true; break;
         case "--pki": o.pki = texto(a, ++i); break;
         case "--help": case "--ajuda": case "-h": o.ajuda = true; break;
@@ -219,9 +282,9 @@ class Simulador {
             nodeset_filename: [nodesets.standard],
             // A loopback stand-in for a PLC on the plant's network: the station's client speaks
             // security policy None with an anonymous session, so nothing else is offered.
-            securityPolicies: [SecurityPolicy.None],
-            securityModes: [MessageSecurityMode.None],
-            allowAnonymous: true,
+            securityPolicies: [this.o.seguranca ? SecurityPolicy.Basic256Sha256 : SecurityPolicy.None],
+            securityModes: [this.o.seguranca ? MessageSecurityMode[this.o.seguranca] : MessageSecurityMode.None],
+            allowAnonymous: !this.o.semAnonimo,
             serverCertificateManager: new OPCUACertificateManager({ rootFolder: pki, automaticallyAcceptUnknownCertificate: true }),
             userCertificateManager: new OPCUACertificateManager({ rootFolder: path.join(pki, "usuarios") }),
             certificateFile: path.join(pki, "own", "certs", "orvex-sim-asuan.pem"),
@@ -262,7 +325,7 @@ class Simulador {
             dataType: tipo,
             accessLevel: "CurrentRead | CurrentWrite",
             userAccessLevel: "CurrentRead | CurrentWrite",
-            minimumSamplingInterval: 0,
+            minimumSamplingInterval: this.o.amostragemMinima,
             value: new Variant({ dataType: DataType[tipo], value: valor }),
         });
         this.tags.dsr = criar(this.o.tagDsr, "Byte", 0);
@@ -273,6 +336,32 @@ class Simulador {
         // At its default length, longer than the 64 KiB chunks clients usually ask for.
         const padrao = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         criar(this.o.tagLonga, "String", padrao.repeat(Math.ceil(this.o.tamanhoLongo / padrao.length)).slice(0, this.o.tamanhoLongo));
+        for (const [nome, valor] of this.o.tagsTexto)
+            criar(nome, "String", valor);
+        for (const [nome, valor] of this.o.tagsBytes)
+            criar(nome, "ByteString", valor);
+        for (const [nome, n] of this.o.tagsVetor)
+            ns.addVariable({
+                organizedBy: espaco.rootFolder.objects, browseName: nome, nodeId: `s=${nome}`, dataType: "Byte",
+                valueRank: 1, arrayDimensions: [n], accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+                value: new Variant({ dataType: DataType.Byte, arrayType: this.ua.VariantArrayType.Array,
+                                     value: Uint8Array.from({ length: n }, (_, k) => k & 0xFF) }),
+            });
+        for (const [nome, bytes] of this.o.tagsOpacas)
+            ns.addVariable({
+                organizedBy: espaco.rootFolder.objects, browseName: nome, nodeId: `b=${bytes.toString("base64")}`,
+                dataType: "Byte", accessLevel: "CurrentRead | CurrentWrite", userAccessLevel: "CurrentRead | CurrentWrite",
+                value: new Variant({ dataType: DataType.Byte, value: 7 }),
+            });
+        for (let k = 1; k <= this.o.pastas; ++k) {
+            const pasta = ns.addFolder(espaco.rootFolder.objects, { browseName: `Pasta${k}`, nodeId: `s=Pasta${k}` });
+            ns.addVariable({
+                componentOf: pasta, browseName: "Valor", nodeId: `s=Pasta${k}.Valor`, dataType: "Byte",
+                value: new Variant({ dataType: DataType.Byte, value: k & 0xFF }),
+            });
+        }
+        for (const uri of this.o.espacosExtras)
+            imprimir(`namespace ${uri} (index ${espaco.registerNamespace(uri).index})`);
         this.tags.dsr.on("value_changed", (dv) => this.aoEscrever("DSR", dv.value.value));
         this.tags.dtr.on("value_changed", (dv) => this.aoEscrever("DTR", dv.value.value));
         imprimir(`namespace ${this.o.namespace} (index ${ns.index}): ${this.o.tagDsr}, ${this.o.tagDtr}, ` +
@@ -292,6 +381,7 @@ class Simulador {
                     atender(mensagem, canal);
             };
         }
+        Object.assign(s.engine.serverCapabilities.operationLimits, this.o.limites);
         if (this.o.semAssinaturas) {
             s.engine.serverCapabilities.maxSubscriptions = 0;
             s.engine.serverCapabilities.maxSubscriptionsPerSession = 0;
@@ -429,6 +519,7 @@ function carregarNodeOpcua() {
         nodesets: carregar("node-opcua-nodesets").nodesets,
         DataType: variante.DataType,
         Variant: variante.Variant,
+        VariantArrayType: variante.VariantArrayType,
     };
 }
 

@@ -58,7 +58,13 @@ void TThreadLeitura::PrepararPlc()
         m_plc->aguardarMudanca(kItemIdentificador, 0);
     } catch (const ErroPlc &e) {
         FalhaCriacaoPlc(ERROR_9996, e.mensagem());
+        return;
     }
+    // A DTR pulse shorter than the server's sampling may pass unseen: the times are on record.
+    const auto amostragem = m_plc->amostragemMs(kItemIdentificador);
+    Monitorar(QStringLiteral("PLC: mudanças a cada %1 ms, DTR amostrada a cada %2")
+                  .arg(m_plc->intervaloMudancasMs())
+                  .arg(amostragem ? QString::number(*amostragem) + QStringLiteral(" ms") : QStringLiteral("(não informado)")));
 }
 
 void TThreadLeitura::CarregarParametrosPlc()

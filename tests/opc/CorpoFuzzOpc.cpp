@@ -5,6 +5,7 @@
 #include "LeitorUa.h"
 #include "MontadorChunksUa.h"
 #include "ServicosUa.h"
+#include "TextoFronteira.h"
 #include "TextoValor.h"
 
 #include <functional>
@@ -54,6 +55,28 @@ std::string decodificar(const Decodificador &d, const uint8_t *dados, size_t tam
     return {};
 }
 
+// The same bytes as a caller's or a server's text: the boundary's conversion and the texts of
+// node ids and byte strings hold their shapes.
+std::string textos(const uint8_t *dados, size_t tamanho)
+{
+    const std::string_view bruto(reinterpret_cast<const char *>(dados), tamanho);
+    const std::string fronteira = fronteiraDoUtf8(bruto);
+    if (fronteira.size() > tamanho)
+        return "the caller's text is longer than the server's bytes";
+    if (fronteiraDoUtf8(utf8DaFronteira(fronteira)) != fronteira)
+        return "a caller's text does not come back through UTF-8";
+    ua::NodeIdUa no, deNovo;
+    if (lerTextoNodeId(std::string(bruto), no) && (!lerTextoNodeId(textoNodeId(no), deNovo) || !(deNovo == no)))
+        return "a node id's text does not read back as the same node";
+    try {
+        const auto valor = valorDoTexto(std::string(bruto), ua::ByteString);
+        if (valorDoTexto(textoDoValor(valor), ua::ByteString).valores != valor.valores)
+            return "a byte string's text does not read back as the same bytes";
+    } catch (const ErroOpc &) {
+    }
+    return {};
+}
+
 std::string mensagem(const MensagemUa &m)
 {
     if (m.corpo.size() > kMensagemMaxima)
@@ -81,6 +104,8 @@ std::string mensagem(const MensagemUa &m)
 std::string executarCorpoFuzzOpc(const uint8_t *dados, size_t tamanho)
 {
     try {
+        if (auto erro = textos(dados, tamanho); !erro.empty())
+            return erro;
         if (tamanho > 0) {
             const auto &d = decodificadores();
             if (auto erro = decodificar(d[dados[0] % d.size()], dados + 1, tamanho - 1); !erro.empty())

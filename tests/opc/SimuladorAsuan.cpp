@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QtTest>
+#include <csignal>
 
 quint16 portaLivre()
 {
@@ -55,4 +56,10 @@ void SimuladorAsuan::matar()
         return;
     m_processo.kill();
     m_processo.waitForFinished(10000);
+}
+
+void SimuladorAsuan::congelar()
+{
+    if (m_processo.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_processo.processId()), SIGSTOP);
 }

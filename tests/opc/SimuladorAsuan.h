@@ -16,6 +16,9 @@ public:
     bool aguardar(const QString &texto, int ms = 10000);
     // Ends the process at once, as a PLC that loses power.
     void matar();
+    // Stops the process without closing anything: the kernel keeps the connections open and
+    // answers TCP, but no reply ever comes, as a PLC that hangs or a cable pulled mid-line.
+    void congelar();
     QString saida() const { return m_saida; }
 
 private:

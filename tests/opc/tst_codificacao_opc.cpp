@@ -5,6 +5,7 @@
 #include "EscritorUa.h"
 #include "LeitorUa.h"
 #include "MontadorChunksUa.h"
+#include "TextoFronteira.h"
 #include "TextoValor.h"
 
 #include <QTemporaryDir>
@@ -94,6 +95,9 @@ private slots:
         QTest::newRow("numeric") << "ns=300;i=70000" << 7;
         QTest::newRow("string") << "ns=2;s=Esteira.Dados[3]" << 3 + 4 + 16;
         QTest::newRow("guid") << "ns=1;g=72962b91-fa75-4ae6-8d28-b404dc7daf63" << 19;
+        QTest::newRow("opaque") << "ns=2;b=wP/uAA==" << 3 + 4 + 4;
+        QTest::newRow("opaque, one byte") << "ns=2;b=QQ==" << 3 + 4 + 1;
+        QTest::newRow("opaque, three bytes") << "b=QQBC" << 3 + 4 + 3;
     }
     void nodeIdIdaEVolta()
     {
@@ -112,7 +116,8 @@ private slots:
     void textoQueNaoENodeId_data()
     {
         QTest::addColumn<QString>("texto");
-        for (const char *t : {"Esteira.DSR", "x=1", "ns=a;i=1", "ns=2;", "i=", "i=12a", "ns=70000;i=1", "g=1234"})
+        for (const char *t : {"Esteira.DSR", "x=1", "ns=a;i=1", "ns=2;", "i=", "i=12a", "ns=70000;i=1", "g=1234", "b=QQ",
+                              "b=Q===", "b=QQ*=", "b=A=BC"})
             QTest::newRow(t) << t;
     }
     void textoQueNaoENodeId()
@@ -293,6 +298,11 @@ private slots:
         QTest::newRow("boolean 0") << int(ua::Boolean) << "0" << "0";
         QTest::newRow("boolean 2") << int(ua::Boolean) << "2" << "not a Boolean";
         QTest::newRow("string") << int(ua::String) << "007" << "007";
+        QTest::newRow("byte string, zero byte inside") << int(ua::ByteString) << "410042" << "410042";
+        QTest::newRow("byte string, capitals") << int(ua::ByteString) << "00FF" << "00ff";
+        QTest::newRow("byte string, empty") << int(ua::ByteString) << "" << "";
+        QTest::newRow("byte string, odd digits") << int(ua::ByteString) << "410" << "not a ByteString";
+        QTest::newRow("byte string, not hex") << int(ua::ByteString) << "4g" << "not a ByteString";
         QTest::newRow("datetime") << int(ua::DateTime) << "1" << "not supported";
     }
     void textoParaTipo()
@@ -310,6 +320,34 @@ private slots:
         QVERIFY2(obtido == procurado || (obtido.contains(procurado) && procurado.contains(' ')), qPrintable(obtido));
     }
 
+    // The C interface's Windows-1252 against OPC UA's UTF-8, both ways.
+    void textoNaFronteira_data()
+    {
+        QTest::addColumn<QByteArray>("fronteira"); // Windows-1252
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<bool>("idaEVolta"); // fronteira -> utf8 -> fronteira gives it back
+        QTest::newRow("ascii") << QByteArray("Esteira.DTR") << QByteArray("Esteira.DTR") << true;
+        QTest::newRow("latin letters") << QByteArray("a\xE7\xE3o") << QByteArray("ação") << true;
+        QTest::newRow("euro and quotes") << QByteArray("\x80 \x93x\x94") << QByteArray("€ “x”") << true;
+        QTest::newRow("byte without a character") << QByteArray("\x81") << QByteArray("\xC2\x81") << true;
+        QTest::newRow("characters the page lacks") << QByteArray("??") << QByteArray("日本") << false;
+        QTest::newRow("outside the basic plane") << QByteArray("a?b") << QByteArray("a\xF0\x9F\x98\x80" "b") << false;
+        QTest::newRow("lone lead byte") << QByteArray("?x") << QByteArray("\xC3x") << false;
+        QTest::newRow("overlong") << QByteArray("??") << QByteArray("\xC0\x80") << false;
+        QTest::newRow("surrogate") << QByteArray("???") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("cut at the end") << QByteArray("a??") << QByteArray("a\xE2\x82") << false;
+        QTest::newRow("no lead byte of UTF-8") << QByteArray("???x") << QByteArray("\xF8\x80\x80x") << false;
+    }
+    void textoNaFronteira()
+    {
+        QFETCH(QByteArray, fronteira);
+        QFETCH(QByteArray, utf8);
+        QFETCH(bool, idaEVolta);
+        QCOMPARE(QByteArray::fromStdString(fronteiraDoUtf8(utf8.toStdString())), fronteira);
+        if (idaEVolta)
+            QCOMPARE(QByteArray::fromStdString(utf8DaFronteira(fronteira.toStdString())), utf8);
+    }
+
     void enderecos_data()
     {
         QTest::addColumn<QString>("servidor");
@@ -322,6 +360,9 @@ private slots:
         QTest::newRow("name") << "linha1" << "127.0.0.1" << 48010 << "urn:orvex:sim:asuan";
         QTest::newRow("name in capitals") << "LINHA1" << "127.0.0.1" << 48010 << "urn:orvex:sim:asuan";
         QTest::newRow("name without entry") << "Outra" << "plc-maquina" << 4840 << "";
+        QTest::newRow("namespace with the address") << "opc.tcp://plc-1:4841/plc#urn:ex:tags" << "plc-1" << 4841 << "urn:ex:tags";
+        QTest::newRow("namespace index with the address") << "opc.tcp://plc-1#3" << "plc-1" << 4840 << "3";
+        QTest::newRow("nothing after '#'") << "opc.tcp://plc-1:4841/plc#" << "" << 0 << "";
         QTest::newRow("bad port") << "opc.tcp://h:99999" << "" << 0 << "";
         QTest::newRow("no host") << "opc.tcp://:4840" << "" << 0 << "";
     }

@@ -3,8 +3,10 @@
 #include "ConexaoCliente.h"
 #include "ErroOpc.h"
 #include "SimuladorAsuan.h"
+#include "StatusUa.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <dlfcn.h>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,7 +75,7 @@ private slots:
         QVERIFY2(biblioteca, dlerror());
         for (const char *nome : {"ConnectOPC", "AddOPCGroup", "NumberOfOPCItems", "GetOPCItemName", "AddOPCItem",
                                  "ReadOPCItem", "ReadOPCItems", "ConvertFileTimeToVBDate", "WriteOPCItem",
-                                 "WaitOPCItemChange", "CancelOPCWait", "RemoveOPCItem", "RemoveOPCGroup",
+                                 "WaitOPCItemChange", "GetOPCItemSamplingInterval", "CancelOPCWait", "RemoveOPCItem", "RemoveOPCGroup",
                                  "DisconnectOPC", "GetOPCLastError"})
             QVERIFY2(dlsym(biblioteca, nome), nome);
         QVERIFY(!dlsym(biblioteca, "_Z10nomeStatusB5cxx11j"));
@@ -163,6 +165,40 @@ private slots:
         QCOMPARE(c.ler(dtr), QString("0"));
     }
 
+    // The namespace may go with an address after '#'; without one, a name the default (last)
+    // namespace lacks is found in the server's others.
+    void espacoNomesNoEndereco_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("sufixo");
+        QTest::addColumn<int>("nomes"); // listed; -1: the connection fails
+        QTest::newRow("default, a namespace registered after the tags'") << QStringList{"--extra-namespace", "urn:outro"} << "" << 0;
+        QTest::newRow("uri with the address") << QStringList{"--extra-namespace", "urn:outro"} << "#urn:orvex:sim:asuan" << 35;
+        QTest::newRow("index with the address") << QStringList{} << "#2" << 35;
+        QTest::newRow("uri the server lacks") << QStringList{} << "#urn:falta" << -1;
+    }
+    void espacoNomesNoEndereco()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, sufixo);
+        QFETCH(int, nomes);
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar(argumentos));
+        Cliente c(url(sim) + sufixo.toUtf8());
+        if (nomes < 0) {
+            QCOMPARE(c.conexao, -1);
+            QVERIFY2(ultimoErro().contains("no namespace urn:falta"), qPrintable(ultimoErro()));
+            return;
+        }
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        QCOMPARE(NumberOfOPCItems(c.conexao), nomes);
+        const int32_t dtr = c.item("Esteira.DTR");
+        QVERIFY2(dtr >= 0, qPrintable(ultimoErro()));
+        QCOMPARE(c.ler(dtr), QString("0"));
+        QCOMPARE(c.item("Esteira.Nada"), -1);
+        QVERIFY2(ultimoErro().contains("BadNodeIdUnknown"), qPrintable(ultimoErro()));
+    }
+
     void servidorInalcancavel_data()
     {
         QTest::addColumn<QByteArray>("maquina");
@@ -185,6 +221,29 @@ private slots:
         QCOMPARE(ConnectOPC(maquina.constData(), servidor.constData(), -1), -1);
         qunsetenv("ORVEX_STATION_INI");
         QVERIFY2(ultimoErro().contains(motivo), qPrintable(ultimoErro()));
+    }
+
+    // A server this client cannot log into says why in words: the service, the status by
+    // name, and what this client speaks.
+    void recusaLegivel_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("only signed and encrypted endpoints") << QStringList{"--security", "SignAndEncrypt"} << "BadSecurity";
+        QTest::newRow("only signed endpoints") << QStringList{"--security", "Sign"} << "BadSecurity";
+        QTest::newRow("no anonymous user") << QStringList{"--no-anonymous"} << "anonymous user (BadIdentityTokenRejected)";
+    }
+    void recusaLegivel()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, motivo);
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar(argumentos));
+        QCOMPARE(ConnectOPC("", url(sim).constData(), -1), -1);
+        const QString texto = ultimoErro();
+        QVERIFY2(texto.contains(motivo), qPrintable(texto));
+        QVERIFY2(texto.contains("this client speaks security None only"), qPrintable(texto));
+        QVERIFY2(!texto.contains("0x8"), qPrintable(texto));
     }
 
     void itens()
@@ -245,6 +304,99 @@ private slots:
         const uint64_t antes = direta->conexao().pedidosEnviados();
         QCOMPARE(direta->ler(g, handles).size(), size_t(32));
         QCOMPARE(direta->conexao().pedidosEnviados() - antes, uint64_t(1));
+    }
+
+    // A server that takes 16 nodes per Read and one per Write and Browse: the station's 32-tag
+    // read goes in two requests, several writes and browses in one each, every result where
+    // it belongs.
+    void limitesDoServidor()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar({"--limit", "MaxNodesPerRead=16", "--limit", "MaxNodesPerWrite=1", "--limit",
+                             "MaxNodesPerBrowse=1", "--folders", "2", "007"}));
+        Cliente c(url(sim));
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        // The tags under the Objects folder, and those of two folders browsed one at a time.
+        QCOMPARE(NumberOfOPCItems(c.conexao), 37);
+        std::vector<int32_t> itens;
+        for (int i = 0; i < 32; ++i)
+            itens.push_back(c.item(qPrintable(QStringLiteral("Esteira.Dados[%1]").arg(i))));
+        QCOMPARE(WriteOPCItem(c.conexao, c.grupo, c.item("Esteira.DSR"), "1", 0), 0);
+        QVERIFY(sim.aguardar("DTR = 1"));
+        std::vector<char> valores(32 * 100, '?');
+        QVERIFY2(ReadOPCItems(c.conexao, c.grupo, 32, itens.data(), valores.data(), 100, nullptr) == 0,
+                 qPrintable(ultimoErro()));
+        QCOMPARE(QByteArray(&valores[0]), QByteArray("48"));
+        QCOMPARE(QByteArray(&valores[2 * 100]), QByteArray("55"));
+        QCOMPARE(QByteArray(&valores[16 * 100]), QByteArray("0"));
+
+        auto direta = conexaoDireta(sim);
+        auto &conexao = direta->conexao();
+        QCOMPARE(conexao.limitesOperacao().leitura, 16u);
+        QCOMPARE(conexao.limitesOperacao().escrita, 1u);
+        QCOMPARE(conexao.limitesOperacao().navegacao, 1u);
+        const auto no = [&](const char *nome) { return conexao.noDoItem(nome); };
+        const auto escritos = conexao.escrever({{no("Esteira.DSR"), ua::VariantUa::escalar(ua::Byte, uint64_t(0))},
+                                                {no("Esteira.DTR"), ua::VariantUa::escalar(ua::Byte, uint64_t(0))},
+                                                {no("Esteira.Nada"), ua::VariantUa::escalar(ua::Byte, uint64_t(0))}});
+        QCOMPARE(escritos.size(), size_t(3));
+        QVERIFY(ua::statusBom(escritos[0]) && ua::statusBom(escritos[1]));
+        QCOMPARE(nomeStatus(escritos[2]), std::string("BadNodeIdUnknown"));
+        QVERIFY(sim.aguardar("reading 1 acknowledged"));
+    }
+
+    // A valid array of more elements than any tag the station reads is read like any other
+    // value (its text cut to the buffer), and the connection goes on serving.
+    void vetorGrande()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar({"--byte-array-tag", "Esteira.Vetor=150000"}));
+        Cliente c(url(sim));
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        const QString vetor = c.ler(c.item("Esteira.Vetor"));
+        QVERIFY2(vetor.startsWith("{0,1,2,3,"), qPrintable(vetor));
+        QCOMPARE(vetor.size(), 99);
+        QCOMPARE(c.ler(c.item("Esteira.DTR")), QString("0"));
+    }
+
+    // What the library lists or reads, the caller can give back: an opaque node id as an item,
+    // a byte string (zero bytes and all) as the value it writes; and the intervals the server
+    // revised are the ones reported.
+    void valoresDeIdaEVolta()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar({"--bytes-tag", "Esteira.Bytes=410042", "--opaque-tag", "Opaco=c0ffee00", "--min-sampling", "100"}));
+        Cliente c(url(sim));
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        QStringList nomes;
+        char nome[100];
+        for (int32_t i = 0; i < NumberOfOPCItems(c.conexao); ++i)
+            if (GetOPCItemName(c.conexao, i, nome, sizeof nome) > 0)
+                nomes << QString::fromUtf8(nome);
+        QVERIFY2(nomes.contains("ns=2;b=wP/uAA=="), qPrintable(nomes.join(' ')));
+        const int32_t opaco = c.item("ns=2;b=wP/uAA==");
+        QVERIFY2(opaco >= 0, qPrintable(ultimoErro()));
+        QCOMPARE(c.ler(opaco), QString("7"));
+        QCOMPARE(c.item("ns=2;b=wP/u*A=="), -1);
+
+        const int32_t bytes = c.item("Esteira.Bytes");
+        QCOMPARE(c.ler(bytes), QString("410042"));
+        QCOMPARE(WriteOPCItem(c.conexao, c.grupo, bytes, "00ff10", 0), 0);
+        QCOMPARE(c.ler(bytes), QString("00ff10"));
+        QCOMPARE(WriteOPCItem(c.conexao, c.grupo, bytes, "0g", 0), -1);
+        QVERIFY2(ultimoErro().contains("not a ByteString"), qPrintable(ultimoErro()));
+
+        // The direct connection asks for a publishing interval the server revises upwards.
+        ConexaoOpc::Opcoes opcoes;
+        opcoes.intervaloPublicacaoMs = 1;
+        auto direta = conexaoDireta(sim, opcoes);
+        QVERIFY(direta->conexao().intervaloMudancasMs() > 1);
+        const int32_t g = direta->adicionarGrupo();
+        const double amostragem = direta->amostragemMs(g, direta->adicionarItem(g, "Esteira.DTR"));
+        double pelaInterface = -1;
+        QCOMPARE(GetOPCItemSamplingInterval(c.conexao, c.grupo, c.item("Esteira.DTR"), &pelaInterface), 0);
+        QCOMPARE(amostragem, 100.0);
+        QCOMPARE(pelaInterface, amostragem);
     }
 
     void escritaConvertida_data()
@@ -342,6 +494,56 @@ private slots:
         QCOMPARE(DisconnectOPC(1 << 30), -1);
     }
 
+    // A PLC that hangs without closing anything: whatever the connection is doing, it is
+    // declared lost within a bounded time, and a wait for a change fails instead of reporting
+    // "no change" for ever.
+    void servidorCalado_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("emCurso"); // what the caller does while the server hangs
+        QTest::newRow("waiting on the subscription") << QStringList{} << "wait";
+        QTest::newRow("waiting by reading") << QStringList{"--no-subscriptions"} << "wait";
+        QTest::newRow("reading") << QStringList{} << "read";
+        QTest::newRow("idle") << QStringList{} << "idle";
+    }
+    void servidorCalado()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, emCurso);
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar(argumentos));
+        ConexaoOpc::Opcoes opcoes;
+        opcoes.tempoLimiteMs = 1000;
+        opcoes.manterVivaAssinaturaMs = 1000;
+        opcoes.tempoSessaoMs = 3000;
+        auto c = conexaoDireta(sim, opcoes);
+        const int32_t g = c->adicionarGrupo();
+        const int32_t dtr = c->adicionarItem(g, "Esteira.DTR");
+        QCOMPARE(c->esperarMudanca(g, dtr, 100), 0);
+        QElapsedTimer relogio;
+        sim.congelar();
+        relogio.start();
+        QString motivo;
+        while (motivo.isEmpty() && relogio.elapsed() < 20000) {
+            try {
+                if (emCurso == "wait")
+                    QCOMPARE(c->esperarMudanca(g, dtr, 500), 0);
+                else if (emCurso == "read")
+                    c->ler(g, {dtr});
+                else
+                    QTest::qWait(100);
+                if (!c->conexao().ativa())
+                    c->ler(g, {dtr});
+            } catch (const ErroOpc &e) {
+                motivo = QString::fromUtf8(e.what());
+            }
+        }
+        QVERIFY2(!motivo.isEmpty(), "the frozen server was never declared lost");
+        QVERIFY2(relogio.elapsed() < 8000, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY2(motivo.contains("the server stopped answering") && motivo.contains("BadTimeout"), qPrintable(motivo));
+        QVERIFY(!c->conexao().ativa());
+    }
+
     // The PLC restarting: the old connection fails, a new one works once it listens again.
     void servidorReinicia()
     {
@@ -363,16 +565,69 @@ private slots:
         QCOMPARE(novo.ler(novo.item("Esteira.DTR")), QString("0"));
     }
 
-    // A channel whose token lives a second is renewed before it expires, and goes on serving.
+    // A channel token and a session as short as the server gives them are renewed and kept
+    // alive on the server's times, while the line idles, and go on serving.
+    void canalRenovado_data()
+    {
+        QTest::addColumn<uint>("vidaCanalMs");
+        QTest::addColumn<double>("tempoSessaoMs");
+        QTest::addColumn<uint>("renovacoes"); // waited for, idle
+        QTest::newRow("token of a second") << 1000u << 60000.0 << 2u;
+        QTest::newRow("token of 400 ms, session of 800 ms") << 400u << 800.0 << 8u;
+    }
     void canalRenovado()
     {
+        QFETCH(uint, vidaCanalMs);
+        QFETCH(double, tempoSessaoMs);
+        QFETCH(uint, renovacoes);
         ConexaoOpc::Opcoes opcoes;
-        opcoes.vidaCanalMs = 1000;
+        opcoes.vidaCanalMs = vidaCanalMs;
+        opcoes.tempoSessaoMs = tempoSessaoMs;
         auto c = conexaoDireta(m_sim, opcoes);
         const int32_t g = c->adicionarGrupo();
         const int32_t dtr = c->adicionarItem(g, "Esteira.DTR");
-        QTRY_VERIFY_WITH_TIMEOUT(c->conexao().renovacoes() >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->conexao().renovacoes() >= renovacoes || !c->conexao().ativa(), 15000);
+        QVERIFY(c->conexao().ativa());
         QVERIFY(c->ler(g, {dtr}).front().boa);
+    }
+
+    // The station's texts are Windows-1252 both ways, the server's UTF-8: names, values and
+    // reasons are converted at the library's C interface.
+    void textoNaFronteira()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar({"--text-tag", "Saudação=héllo €", "--text-tag", "Estrangeiro=日本"}));
+        Cliente c(url(sim));
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        QList<QByteArray> nomes;
+        char nome[100];
+        for (int32_t i = 0; i < NumberOfOPCItems(c.conexao); ++i)
+            if (GetOPCItemName(c.conexao, i, nome, sizeof nome) > 0)
+                nomes << QByteArray(nome);
+        QVERIFY(nomes.contains("Sauda\xE7\xE3o"));
+
+        const int32_t saudacao = c.item("Sauda\xE7\xE3o");
+        QVERIFY2(saudacao >= 0, qPrintable(ultimoErro()));
+        const int32_t estrangeiro = c.item("Estrangeiro");
+        auto ler = [&](int32_t h) {
+            char valor[100] = "";
+            return ReadOPCItem(c.conexao, c.grupo, h, valor, sizeof valor, nullptr, nullptr) == 0 ? QByteArray(valor)
+                                                                                                 : QByteArray("failed");
+        };
+        QCOMPARE(ler(saudacao), QByteArray("h\xE9llo \x80"));
+        QCOMPARE(ler(estrangeiro), QByteArray("??"));
+
+        QCOMPARE(WriteOPCItem(c.conexao, c.grupo, saudacao, "a\xE7\xE3o", 0), 0);
+        QCOMPARE(ler(saudacao), QByteArray("a\xE7\xE3o"));
+        // The server holds the text in UTF-8, as any other client reads it.
+        auto direta = conexaoDireta(sim);
+        const int32_t g = direta->adicionarGrupo();
+        QCOMPARE(direta->ler(g, {direta->adicionarItem(g, "Saudação")}).front().texto, std::string("ação"));
+
+        QCOMPARE(c.item("Sauda\xE7\xE3o.Nada"), -1);
+        char motivo[300];
+        GetOPCLastError(motivo, sizeof motivo);
+        QVERIFY2(QByteArray(motivo).contains("Sauda\xE7\xE3o.Nada"), motivo);
     }
 
     // A reply that never comes ends the call after the request time-out.
@@ -386,7 +641,8 @@ private slots:
             conexaoDireta(sim, opcoes);
             QFAIL("connected to a server that does not answer in time");
         } catch (const ErroOpc &e) {
-            QVERIFY2(QString(e.what()).contains("no reply within 300 ms (BadTimeout)"), e.what());
+            QVERIFY2(QString(e.what()).contains("no reply within 300 ms"), e.what());
+            QVERIFY2(QString(e.what()).contains("BadTimeout"), e.what());
         }
     }
 
