@@ -30,13 +30,11 @@ QString TThreadLeitura::LerBalancaELeitor()
     if (!m_janela)
         return {};
     TextosRecebidos &textos = m_janela->textos();
-    QString leitor;
-    const auto pronto = [&] {
-        leitor = textos.ler(TextosRecebidos::ComPortLeitor).trimmed();
-        return Terminated() || !leitor.isEmpty();
-    };
+    TextosRecebidos::Mensagem mensagem;
+    const auto pronto = [&] { return Terminated() || textos.retirarMensagem(TextosRecebidos::ComPortLeitor, mensagem); };
     while (!textos.esperar(pronto, kEsperaMaximaMs)) {
     }
+    const QString &leitor = mensagem.texto;
     QString leitura;
     if (!Terminated()) {
         if (leitor.size() != 25) {
@@ -113,15 +111,13 @@ QString TThreadLeitura::ProximoPeso(TPesagemLeitura &pesagem)
     return pacote.isEmpty() ? QString() : objBalanca.LeituraGenerica(pacote, pesagem);
 }
 
-// Whatever the reader or the scale sent during this reading is dropped before the next one.
+// What the scale sent during this reading is dropped before the next one. The reader's port is
+// left alone: a pre-label it read meanwhile is the next box's, and its packets are queued.
 void TThreadLeitura::LimparPortas()
 {
-    QPointer<LigacaoPortaSerial> leitor = ComPortLeitor;
     QPointer<LigacaoPortaSerial> balanca = ComPortBalanca;
-    PassagemEntreThreads::naFila(m_janela.data(), [leitor, balanca] {
-        for (const QPointer<LigacaoPortaSerial> &porta : {leitor, balanca}) {
-            if (porta && porta->ativa())
-                porta->limparBuffers();
-        }
+    PassagemEntreThreads::naFila(m_janela.data(), [balanca] {
+        if (balanca && balanca->ativa())
+            balanca->limparBuffers();
     });
 }

@@ -193,6 +193,11 @@ private slots:
         QTest::newRow("duas leituras numa escrita") << QList<QByteArray>{r1 + r2} << kOk + kOk << "2";
         QTest::newRow("erro e leitura numa escrita, a leitura partida")
             << QList<QByteArray>{"ERRO2" + r1.left(20), r1.mid(20)} << "400: " + ERROR_0025 + kOk << "1";
+        QTest::newRow("palavra de erro dentro do texto, depois uma leitura")
+            << QList<QByteArray>{"xxERRO10yy", r1} << "400: " + ERROR_0026 + kOk << "1";
+        QTest::newRow("nulo depois do g") << QList<QByteArray>{r1 + QByteArray(1, '\0'), r2} << kOk + kOk << "2";
+        QTest::newRow("texto acima do limite, depois uma leitura")
+            << QList<QByteArray>{r1.left(25) + QByteArray(4975, '5') + "g", r2} << "400: " + ERROR_0002 + kOk << "1";
     }
 
     void mensagensPartidasOuJuntas()
