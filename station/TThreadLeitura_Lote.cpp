@@ -382,10 +382,12 @@ void TThreadLeitura::InserirProducaoErro(double id)
     q.ExecSQL();
 }
 
-void TThreadLeitura::InserirProducaoFalha()
+void TThreadLeitura::InserirProducaoFalha(const QString &mensagem)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(NovoIdProducaoAutomatica());
+    if (!mensagem.isEmpty())
+        q.ParamByName(QStringLiteral("mensagem_erro")).AsString(TextoDoRegistro(mensagem));
     q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
     // A failure row names no order: a value left from an earlier row would be wrong there.
     q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();

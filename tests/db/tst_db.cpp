@@ -321,6 +321,58 @@ private slots:
         m_db->AposRestabelecer = nullptr;
     }
 
+    // Each failure says what is known of the work: refused by the server, session lost, or a
+    // commit whose outcome never came back (the server ends the session while committing), which
+    // the caller must look up once the session is back.
+    void tiposDeFalha_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("sqlState");
+        QTest::newRow("recusado pelo servidor") << "recusado" << int(ErroBancoDados::Tipo::Recusado) << "42P01";
+        QTest::newRow("sessão perdida") << "perdida" << int(ErroBancoDados::Tipo::ConexaoPerdida) << "08006";
+        QTest::newRow("confirmação sem resposta") << "confirmacao" << int(ErroBancoDados::Tipo::ConfirmacaoIncerta)
+                                                  << "08007";
+    }
+
+    void tiposDeFalha()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, tipo);
+        QFETCH(QString, sqlState);
+        // A check deferred to the commit that ends its own session, as a server going away
+        // between the commit's arrival and its answer.
+        m_banco->admin("create table if not exists corte_na_confirmacao (n int);"
+                       " create or replace function corta_sessao() returns trigger language plpgsql as"
+                       " $$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$;"
+                       " drop trigger if exists corta on corte_na_confirmacao;"
+                       " create constraint trigger corta after insert on corte_na_confirmacao"
+                       " deferrable initially deferred for each row execute function corta_sessao();"
+                       " grant insert, select on corte_na_confirmacao to public");
+        try {
+            if (caso == "recusado") {
+                executarTexto("select * from tabela_que_nao_existe");
+            } else if (caso == "perdida") {
+                QCOMPARE(executarTexto("select 1"), QString("1"));
+                cortarSessao(PQbackendPID(m_sessao));
+                executarTexto("select 'depois do corte'");
+            } else {
+                TDatabase::Transacao transacao(*m_db);
+                TQuery q;
+                q.SQL << "insert into corte_na_confirmacao values (1)";
+                q.ExecSQL();
+                transacao.Confirmar();
+            }
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(int(e.tipo()), tipo);
+            QVERIFY2(e.sqlState() == sqlState, qPrintable(e.sqlState() + ": " + e.mensagem()));
+        }
+        // The session is back for the look-up, and a commit that never came back stored nothing here.
+        QCOMPARE(executarTexto("select count(*) from corte_na_confirmacao"), QString("0"));
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+    }
+
     void comandosDeVariasThreadsNaoSeSobrepoem()
     {
         std::atomic<int> falhas{0};

@@ -488,6 +488,36 @@ private slots:
         QVERIFY(e().janela()->vErroThread.load());
     }
 
+    // The controller drops after the box is stored and before its "200": the failure row says
+    // the reply was not delivered, and the controller's exact resend from its new connection is
+    // answered "200" again with no second box or label; another reading of that pre-label is
+    // still a box already used.
+    void reenvioDaCaixaSemResposta()
+    {
+        QVERIFY(e().iniciar());
+        const QString boa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        e().prenderTabela("orvex_pcp.producao_automatica");
+        QVERIFY(e().escreverLido(boa.toLatin1()));
+        e().controlador().abort();
+        e().liberarTabela();
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 10000));
+        QTRY_COMPARE(e().rotulos().size(), 1);
+        const QString semResposta = "Resposta não entregue: O controlador da esteira desconectou antes de receber a"
+                                    " resposta \"200: Transação OK\"";
+        QCOMPARE(e().valor("select string_agg(mensagem_erro, '|' order by id_producao_automatica)"
+                           "  from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada|" + semResposta);
+
+        QVERIFY(e().iniciar());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QCOMPARE(e().enviar(boa), kOk);
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Reenvio da leitura da caixa já registrada"), 1);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15600)), "400: " + ERROR_0005);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica"), QString("3"));
+        QCOMPARE(e().rotulos().size(), 1);
+    }
+
     // Every stop the line makes by itself says why on the window, under the status, until the
     // operator starts it again.
     void causaDaParadaNaJanela_data()
