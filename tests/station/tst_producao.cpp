@@ -518,6 +518,32 @@ private slots:
         QCOMPARE(e().rotulos().size(), 1);
     }
 
+    // The session breaks while the box's commit is under way (the server ends it from a check
+    // deferred to the commit): once the session is back the station looks the box up, finds it
+    // not stored, stops without a reply and with no row naming a box; the resend is stored once.
+    void confirmacaoInterrompidaConferida()
+    {
+        e().admin("create sequence orvex_pcp.corte_confirmacao; grant usage on orvex_pcp.corte_confirmacao to public;"
+                  " create function orvex_pcp.corta_confirmacao() returns trigger language plpgsql as"
+                  " $$ begin if nextval('orvex_pcp.corte_confirmacao') = 1 then"
+                  " perform pg_terminate_backend(pg_backend_pid()); end if; return null; end $$;"
+                  " create constraint trigger corta after insert on orvex_pcp.producao_automatica"
+                  " deferrable initially deferred for each row when (new.mensagem_erro = 'Gerado Lote Entrada')"
+                  " execute function orvex_pcp.corta_confirmacao()");
+        QVERIFY(e().iniciar());
+        const QString boa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(boa, 3000), QString());
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 10000));
+        QVERIFY2(e().janela()->causaParada().contains("A confirmação da transação ficou sem resposta"),
+                 qPrintable(e().janela()->causaParada()));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("0"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica where id_lote_entrada is not null"),
+                 QString("0"));
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(boa), kOk);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
+    }
+
     // Every stop the line makes by itself says why on the window, under the status, until the
     // operator starts it again.
     void causaDaParadaNaJanela_data()
