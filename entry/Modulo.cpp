@@ -82,6 +82,8 @@ void iniciar()
     DataModule_Library = new TDataModule_Library();
     FormatoLocal::atual().formatoDataCurta = QStringLiteral("dd/mm/yyyy");
     ConfiguracaoLocal::aplicarFormatos();
+    if (const QString problema = ConfiguracaoLocal::problemaArquivo(); !problema.isEmpty())
+        qWarning("orvex: %s", qUtf8Printable(problema));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The database layer and the helper routines, against a fresh database.
 #include "BancoTeste.h"
 #include "ComandoSql.h"
+#include "ConfiguracaoLocal.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "Rotinas.h"
@@ -373,6 +374,37 @@ private slots:
         QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
     }
 
+    // A settings file that gives nothing is named with the reason; a readable one is silent.
+    void arquivoDeConfiguracoes_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("legível") << "arquivo" << "";
+        QTest::newRow("ausente") << "ausente" << "não existe";
+        QTest::newRow("pasta") << "pasta" << "é uma pasta";
+    }
+
+    void arquivoDeConfiguracoes()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(caso);
+        if (caso == "arquivo") {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (caso == "pasta") {
+            QVERIFY(QDir().mkdir(caminho));
+        }
+        const QByteArray anterior = qgetenv("ORVEX_STATION_INI");
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(caminho));
+        const QString problema = ConfiguracaoLocal::problemaArquivo();
+        qputenv("ORVEX_STATION_INI", anterior);
+        QCOMPARE(problema, motivo.isEmpty() ? QString()
+                                            : "Arquivo de configurações locais " + caminho + " " + motivo
+                                                  + "; valem os valores padrão");
+    }
+
     void comandosDeVariasThreadsNaoSeSobrepoem()
     {
         std::atomic<int> falhas{0};
@@ -521,6 +553,20 @@ private slots:
         BancoTeste::valor(outra, "insert into orvex.clausula_in (chave, numero) values (9, 8)");
         BancoTeste::valor(outra, "delete from orvex.clausula_in where chave = 9");
         QCOMPARE(executarTexto("select numero from orvex.clausula_in where chave = 9"), QString("7"));
+    }
+
+    // One session clearing and listing its accounting inconsistencies leaves another's alone.
+    void inconsistenciasPrivadasDaSessao()
+    {
+        const char *inserir = "insert into orvex_fis.inconsistencia_contabilizacao (chave) values ('%1')";
+        const char *listar = "select coalesce(string_agg(chave, ','), '') from orvex_fis.inconsistencia_contabilizacao";
+        PGconn *outra = m_banco->novaSessao();
+        executarTexto(QString(inserir).arg("desta") + " returning chave");
+        BancoTeste::valor(outra, QString(inserir).arg("da outra") + " returning chave");
+        BancoTeste::valor(outra, "select orvex_fis.pkg_inconsistencia_contabil_zera_inconsistencia()");
+        QCOMPARE(BancoTeste::valor(outra, listar), QString());
+        QCOMPARE(executarTexto(listar), QString("desta"));
+        executarTexto("delete from orvex_fis.inconsistencia_contabilizacao returning 1");
     }
 
     void nomeDaEstacao_data()
