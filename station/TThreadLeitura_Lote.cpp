@@ -370,8 +370,12 @@ void TThreadLeitura::InserirProducaoErro(double id)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(id);
-    if (vLinhaProducao != 0)
-        q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    // A PLC read that failed names no pre-label: the row is the line the station runs, so that
+    // the line's grid shows it.
+    const bool falhaDoPlc = vERRO == ERROR_9996 || vERRO == ERROR_9997;
+    const double linha = falhaDoPlc && vLinhaSelecionada != 0 ? vLinhaSelecionada : vLinhaProducao;
+    if (linha != 0)
+        q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(linha);
     else
         q.ParamByName(QStringLiteral("id_linha_producao")).Clear();
     if (numero_op.isEmpty())
