@@ -426,6 +426,9 @@ void TF_ProducaoAutomatizada::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     cbMonitorar->setChecked(true);
+    // Once per window, in its log and the day's file: the settings the station runs without.
+    if (const QString problema = ConfiguracaoLocal::problemaArquivo(); !problema.isEmpty())
+        Monitoragem(problema);
     LerConfiguracaoReinicio();
 
     Q_Empresa.Open();

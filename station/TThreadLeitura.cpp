@@ -4,7 +4,6 @@
 
 #include "Advertencia.h"
 #include "ClientePlc.h"
-#include "ConfiguracaoLocal.h"
 #include "Excecao.h"
 #include "Impressora.h"
 #include "FormatoLocal.h"
@@ -178,9 +177,6 @@ void TThreadLeitura::Execute()
     if (m_janela)
         m_janela->LimparMonitoragem();
     Monitorar(QStringLiteral("Inicio Processo - Execute "));
-    // The log starts empty at every start: what the settings file lacks is told here again.
-    if (const QString problema = ConfiguracaoLocal::problemaArquivo(); !problema.isEmpty())
-        Monitorar(problema);
     Aguardando();
     FStringAnterior.clear();
     Monitorar(QStringLiteral("Inicia While Inicial"));
