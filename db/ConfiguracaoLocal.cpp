@@ -3,6 +3,7 @@
 #include "FormatoLocal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 QString ConfiguracaoLocal::caminhoArquivo()
@@ -11,6 +12,22 @@ QString ConfiguracaoLocal::caminhoArquivo()
     if (!caminho.isEmpty())
         return caminho;
     return QDir::homePath() + QStringLiteral("/.config/orvex/station.ini");
+}
+
+QString ConfiguracaoLocal::problemaArquivo()
+{
+    const QString caminho = caminhoArquivo();
+    const QFileInfo info(caminho);
+    QString motivo;
+    if (!info.exists())
+        motivo = QStringLiteral("não existe");
+    else if (info.isDir())
+        motivo = QStringLiteral("é uma pasta");
+    else if (!info.isReadable())
+        motivo = QStringLiteral("não pode ser lido");
+    else
+        return QString();
+    return QStringLiteral("Arquivo de configurações locais %1 %2; valem os valores padrão").arg(caminho, motivo);
 }
 
 QVariant ConfiguracaoLocal::valor(const QString &chave, const QVariant &padrao)

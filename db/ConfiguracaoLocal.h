@@ -8,6 +8,9 @@
 class ConfiguracaoLocal {
 public:
     static QString caminhoArquivo();
+    // Why the file gives no settings (missing, a folder, unreadable), with its path; empty when
+    // it can be read. The defaults hold meanwhile.
+    static QString problemaArquivo();
     static QVariant valor(const QString &chave, const QVariant &padrao = QVariant());
     // The device given to a serial port name in the [portas_seriais] section ("COM3=/dev/ttyUSB0"),
     // the name compared without regard to case; empty when the file does not map it.

@@ -17,13 +17,20 @@ private:
 // A failure reported by the database server (or by the client library on its behalf).
 class ErroBancoDados : public Excecao {
 public:
-    ErroBancoDados(const QString &mensagem, const QString &sqlState)
-        : Excecao(mensagem), m_sqlState(sqlState) {}
+    // What the caller knows of its statement: the server refused it (nothing of it stands), the
+    // session was lost (a statement under way is not stored unless it was a commit), or a commit
+    // was sent and the session broke before its outcome came back (stored or not: look it up).
+    enum class Tipo { Recusado, ConexaoPerdida, ConfirmacaoIncerta };
+
+    ErroBancoDados(const QString &mensagem, const QString &sqlState, Tipo tipo = Tipo::Recusado)
+        : Excecao(mensagem), m_sqlState(sqlState), m_tipo(tipo) {}
     // Five-character SQLSTATE; empty when the failure never reached the server.
     const QString &sqlState() const { return m_sqlState; }
+    Tipo tipo() const { return m_tipo; }
 
 private:
     QString m_sqlState;
+    Tipo m_tipo;
 };
 
 // The text the user sees for any exception: the module's own message, else the library's.

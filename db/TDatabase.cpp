@@ -410,7 +410,7 @@ void TDatabase::garantirSessao()
     }
     if (!restabelecer())
         throw ErroBancoDados(semConexao(causa.isEmpty() ? QStringLiteral("sessão encerrada pelo servidor") : causa),
-                             QStringLiteral("08006"));
+                             QStringLiteral("08006"), ErroBancoDados::Tipo::ConexaoPerdida);
 }
 
 bool TDatabase::restabelecer()
@@ -462,7 +462,8 @@ void TDatabase::tratarQueda(const ErroBancoDados &erro)
             qWarning("Ajustes da sessão restabelecida falharam: %s", falha.what());
         }
     }
-    throw ErroBancoDados(restabelecida ? sessaoRestabelecida(erro.mensagem()) : semConexao(erro.mensagem()), estado);
+    throw ErroBancoDados(restabelecida ? sessaoRestabelecida(erro.mensagem()) : semConexao(erro.mensagem()), estado,
+                         ErroBancoDados::Tipo::ConexaoPerdida);
 }
 
 TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
@@ -520,13 +521,23 @@ void TDatabase::Transacao::encerrar(const char *comando)
         ~Liberar() { trava.unlock(); }
     } liberar{m_banco.d->travaSessao};
     bool desfeita = false;
-    m_banco.idaEVolta([&] {
-        std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-        PGconn *c = sessaoAberta(m_banco.d->conexao.load());
-        const ResultadoPg res = executarTexto(c, comando);
-        // A commit of a transaction that failed on the way is answered with a rollback.
-        desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(comando, "commit") == 0;
-    });
+    const bool confirmacao = qstrcmp(comando, "commit") == 0;
+    try {
+        m_banco.idaEVolta([&] {
+            std::lock_guard<std::mutex> g(m_banco.d->travaComando);
+            PGconn *c = sessaoAberta(m_banco.d->conexao.load());
+            const ResultadoPg res = executarTexto(c, comando);
+            // A commit of a transaction that failed on the way is answered with a rollback.
+            desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && confirmacao;
+        });
+    } catch (const ErroBancoDados &erro) {
+        // The commit may have been carried out before the session broke: the caller looks it up.
+        if (confirmacao && erro.tipo() == ErroBancoDados::Tipo::ConexaoPerdida)
+            throw ErroBancoDados(QStringLiteral("A confirmação da transação ficou sem resposta; não se sabe se foi gravada (%1)")
+                                     .arg(erro.mensagem()),
+                                 QStringLiteral("08007"), ErroBancoDados::Tipo::ConfirmacaoIncerta);
+        throw;
+    }
     if (desfeita)
         throw ErroBancoDados(QStringLiteral("A transação foi desfeita pelo servidor"), QStringLiteral("40000"));
 }

@@ -19,7 +19,9 @@
 #include "ThreadEquipamento.h"
 
 #include <QApplication>
+#include <QHostInfo>
 #include <QMessageBox>
+#include <dlfcn.h>
 #include <mutex>
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
@@ -39,6 +41,23 @@ char *g_argv[] = {g_nomePrograma, nullptr};
 constexpr int kEsperaEtiquetasMs = 10000;
 // How long unloading waits for the equipment sockets' thread.
 constexpr int kEsperaEquipamentosMs = 5000;
+
+// A host name looked up by any link (controller, supplier's server, printer, PLC) leaves the
+// network library's lookup cache behind, and Qt ends that cache only when the host's
+// application object is destroyed, calling into the network library. Unloading the module
+// would unload that library with it when the host does not use it, and the host's exit would
+// then jump into unmapped code. The library stays loaded until the process ends.
+void manterBibliotecaRedeCarregada()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&QHostInfo::localHostName), &info) == 0 || !info.dli_fname) {
+        qWarning("orvex: biblioteca de rede não encontrada para mantê-la carregada");
+        return;
+    }
+    // The handle is kept on purpose: the library is never closed again.
+    if (!dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        qWarning("orvex: não foi possível manter %s carregada: %s", info.dli_fname, dlerror());
+}
 
 template <typename T>
 void liberar(T *&referencia)
@@ -63,6 +82,8 @@ void iniciar()
     DataModule_Library = new TDataModule_Library();
     FormatoLocal::atual().formatoDataCurta = QStringLiteral("dd/mm/yyyy");
     ConfiguracaoLocal::aplicarFormatos();
+    if (const QString problema = ConfiguracaoLocal::problemaArquivo(); !problema.isEmpty())
+        qWarning("orvex: %s", qUtf8Printable(problema));
 }
 
 namespace {
@@ -165,6 +186,8 @@ void finalizar()
     ManipuladorExcecoes::instalar(nullptr);
     Idiomas::restaurar();
     liberar(g_aplicacaoPropria);
+    if (QCoreApplication::instance())
+        manterBibliotecaRedeCarregada();
 }
 
 void instalarManipuladorExcecoes(std::function<void(const QString &)> m)

@@ -144,7 +144,9 @@ void EscutaTcp::ler()
     }
     for (const QByteArray &mensagem : m_montador.receber(dados))
         entregar(mensagem);
-    if (m_montador.pendente() > 0)
+    if (const QString aviso = m_montador.avisoDescarte(); !aviso.isEmpty())
+        emit descartado(aviso);
+    if (m_montador.mensagemAberta())
         m_pausa->start();
     else
         m_pausa->stop();

@@ -38,6 +38,7 @@ signals:
     void recebidoDe(const QByteArray &dados, quint64 conexao);
     void conectado(const QString &par, const QString &substituida);
     void falha(const QString &texto);
+    void descartado(const QString &texto);
     void estadoMudou(LigacaoEquipamento::Estado estado, const QString &detalhe);
 
 private:

@@ -83,7 +83,9 @@ void LigacaoClienteTcp::ler()
     }
     for (const QByteArray &mensagem : m_montador.receber(dados))
         emit recebido(mensagem);
-    if (m_montador.pendente() > 0)
+    if (const QString aviso = m_montador.avisoDescarte(); !aviso.isEmpty())
+        emit descartado(aviso);
+    if (m_montador.mensagemAberta())
         m_pausa.start();
     else
         m_pausa.stop();

@@ -34,6 +34,8 @@ signals:
     void recebido(const QByteArray &dados);
     // Reported once per connection, however many times the device fails on it.
     void falha(const QString &texto);
+    // Bytes dropped between messages, once per connection.
+    void descartado(const QString &texto);
     // Each change of state or of its detail, once.
     void estadoMudou(LigacaoEquipamento::Estado estado, const QString &detalhe);
 

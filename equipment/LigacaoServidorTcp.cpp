@@ -27,6 +27,10 @@ LigacaoServidorTcp::LigacaoServidorTcp(const ConfiguracaoLigacao &configuracao, 
         [this](const QString &texto) { PassagemEntreThreads::naFila(this, [this, texto] { emit falha(texto); }); },
         Qt::DirectConnection);
     connect(
+        m_escuta, &EscutaTcp::descartado, this,
+        [this](const QString &texto) { PassagemEntreThreads::naFila(this, [this, texto] { emit descartado(texto); }); },
+        Qt::DirectConnection);
+    connect(
         m_escuta, &EscutaTcp::estadoMudou, this,
         [this](LigacaoEquipamento::Estado estado, const QString &detalhe) {
             PassagemEntreThreads::naFila(this, [this, estado, detalhe] { aoMudarEstado(estado, detalhe); });

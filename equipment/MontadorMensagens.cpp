@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+namespace {
+// How many of the dropped bytes are kept to show in the report.
+constexpr qsizetype kAmostraDescartados = 16;
+
+bool fimDeLinha(char c) { return c == '\r' || c == '\n'; }
+bool digito(char c) { return c >= '0' && c <= '9'; }
+}
+
 MontadorMensagens::MontadorMensagens(qsizetype tamanhoFixo, qsizetype limite)
     : m_tamanhoFixo(qMax<qsizetype>(0, tamanhoFixo)), m_limite(qMax<qsizetype>(1, limite))
 {
@@ -12,17 +20,33 @@ QList<QByteArray> MontadorMensagens::receber(const QByteArray &dados)
     QList<QByteArray> mensagens;
     m_buffer += dados;
     for (;;) {
-        descartarQuebras();
+        if (!m_descartando)
+            descartarAntesDaMensagem();
         qsizetype consumidos = 0;
-        qsizetype tamanho = procurarFim(&consumidos);
-        if (tamanho < 0 && m_buffer.size() >= m_limite)
-            tamanho = consumidos = m_limite;
-        if (tamanho < 0)
+        const qsizetype tamanho = procurarFim(&consumidos);
+        if (tamanho >= 0) {
+            if (!m_descartando && tamanho > 0)
+                mensagens << m_buffer.left(qMin(tamanho, m_limite));
+            m_buffer.remove(0, consumidos);
+            recomecar();
+            continue;
+        }
+        if (m_descartando) {
+            // Nothing of an over-long message is kept beyond what is still to be examined.
+            m_porcentoDescartado = m_porcentoDescartado || (m_porcento >= 0 && m_porcento < m_examinados);
+            m_porcento = m_porcento >= m_examinados ? m_porcento - m_examinados : -1;
+            m_buffer.remove(0, m_examinados);
+            m_examinados = 0;
             break;
-        if (tamanho > 0)
-            mensagens << m_buffer.left(tamanho);
-        m_buffer.remove(0, consumidos);
+        }
+        if (m_buffer.size() < m_limite)
+            break;
+        mensagens << m_buffer.left(m_limite);
+        const bool porcento = m_porcento >= 0 && m_porcento < m_limite;
+        m_buffer.remove(0, m_limite);
         recomecar();
+        m_descartando = true;
+        m_porcentoDescartado = porcento;
     }
     return mensagens;
 }
@@ -30,7 +54,9 @@ QList<QByteArray> MontadorMensagens::receber(const QByteArray &dados)
 QByteArray MontadorMensagens::encerrar()
 {
     QByteArray mensagem;
-    mensagem.swap(m_buffer);
+    if (!m_descartando)
+        mensagem.swap(m_buffer);
+    m_buffer.clear();
     recomecar();
     return mensagem;
 }
@@ -39,75 +65,101 @@ void MontadorMensagens::limpar()
 {
     m_buffer.clear();
     recomecar();
+    m_descartados = 0;
+    m_amostraDescartados.clear();
+    m_descarteAvisado = false;
+}
+
+QString MontadorMensagens::avisoDescarte()
+{
+    if (m_descartados == 0 || m_descarteAvisado)
+        return QString();
+    m_descarteAvisado = true;
+    return QStringLiteral("%1 byte(s) fora de mensagem descartados (%2); os seguintes desta conexão são descartados sem novo aviso")
+        .arg(m_descartados)
+        .arg(QString::fromLatin1(m_amostraDescartados.toHex(' ')));
 }
 
 void MontadorMensagens::recomecar()
 {
     m_examinados = 0;
-    m_porcento = false;
+    m_porcento = -1;
+    m_descartando = false;
+    m_porcentoDescartado = false;
 }
 
-void MontadorMensagens::descartarQuebras()
+bool MontadorMensagens::podeComecar(char c) const
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F)
+        return false;
+    // An Aplipack message counts its length from its first byte, blank or not.
+    return c != ' ' || m_tamanhoFixo > 0;
+}
+
+void MontadorMensagens::descartarAntesDaMensagem()
 {
     qsizetype i = 0;
-    while (i < m_buffer.size() && (m_buffer[i] == '\r' || m_buffer[i] == '\n'))
-        ++i;
+    for (; i < m_buffer.size() && !podeComecar(m_buffer[i]); ++i) {
+        if (fimDeLinha(m_buffer[i]))
+            continue; // line ends between messages are the controllers' own habit, not a fault
+        ++m_descartados;
+        if (m_amostraDescartados.size() < kAmostraDescartados)
+            m_amostraDescartados += m_buffer[i];
+    }
     if (i > 0) {
         m_buffer.remove(0, i);
         recomecar();
     }
 }
 
-bool MontadorMensagens::terminaEm(qsizetype i, const char *palavra) const
-{
-    const auto n = qsizetype(std::strlen(palavra));
-    return i + 1 >= n && std::memcmp(m_buffer.constData() + i + 1 - n, palavra, size_t(n)) == 0;
-}
-
-// Whether a reading starts at i, for a "0" or "1" right after "ERRO1": a reading has 19 digits,
-// then its letters and pieces, and its "%" at the 25th character. 1 yes, 0 no, -1 not known
-// until more bytes come.
-int MontadorMensagens::leituraComeca(qsizetype i) const
+// Whether a reading starts at i: 19 digits, then its letters and pieces, and its "%" at the
+// 25th character.
+MontadorMensagens::Inicio MontadorMensagens::leituraComeca(qsizetype i) const
 {
     constexpr qsizetype kDigitos = 19, kPorcento = 24;
-    if (i >= m_buffer.size())
-        return -1;
-    const char primeiro = m_buffer[i];
-    if (primeiro != '0' && primeiro != '1')
-        return 1; // not ERRO10 nor ERRO11, whatever follows
-    for (qsizetype k = i; k < qMin(m_buffer.size(), i + kDigitos); ++k) {
-        if (m_buffer[k] < '0' || m_buffer[k] > '9')
-            return 0;
+    for (qsizetype k = i; k < i + kDigitos; ++k) {
+        if (k >= m_buffer.size())
+            return Inicio::Incerto;
+        if (!digito(m_buffer[k]))
+            return Inicio::Nao;
     }
     if (i + kPorcento >= m_buffer.size())
-        return -1;
-    return m_buffer[i + kPorcento] == '%' ? 1 : 0;
+        return Inicio::Incerto;
+    return m_buffer[i + kPorcento] == '%' ? Inicio::Sim : Inicio::Nao;
 }
 
 qsizetype MontadorMensagens::procurarFim(qsizetype *consumidos)
 {
+    static constexpr char kNaoLido[] = "NO LEIDO";
+    constexpr auto kTamanhoNaoLido = qsizetype(sizeof(kNaoLido) - 1);
     qsizetype i = m_examinados;
     for (; i < m_buffer.size(); ++i) {
         const char c = m_buffer[i];
-        if (c == '\r' || c == '\n') {
+        if (fimDeLinha(c)) {
             *consumidos = i + 1;
             return i;
         }
-        bool fim = (c == 'g' && m_porcento) || (m_tamanhoFixo > 0 && i + 1 == m_tamanhoFixo)
-            || terminaEm(i, "ERRO10") || terminaEm(i, "ERRO11") || terminaEm(i, "ERRO2")
-            || terminaEm(i, "NO LEIDO");
-        if (!fim && terminaEm(i, "ERRO1")) {
-            const int leitura = leituraComeca(i + 1);
-            if (leitura < 0)
-                break; // too early to tell "ERRO1" and a reading from "ERRO10" or "ERRO11"
-            fim = leitura > 0;
+        if (m_tamanhoFixo == 0 && (i > 0 || m_descartando)) {
+            const Inicio inicio = leituraComeca(i);
+            if (inicio == Inicio::Incerto)
+                break; // the bytes still to come tell whether a reading starts here
+            if (inicio == Inicio::Sim) {
+                *consumidos = i;
+                return i;
+            }
         }
+        const bool porcentoAntes = (m_porcento >= 0 && m_porcento < i) || m_porcentoDescartado;
+        const bool fim = (c == 'g' && porcentoAntes)
+            || (m_tamanhoFixo > 0 && !m_descartando && i + 1 == m_tamanhoFixo)
+            || (m_tamanhoFixo > 0 && i + 1 >= kTamanhoNaoLido
+                && std::memcmp(m_buffer.constData() + i + 1 - kTamanhoNaoLido, kNaoLido, size_t(kTamanhoNaoLido)) == 0);
         if (fim) {
             *consumidos = i + 1;
             return i + 1;
         }
-        if (c == '%')
-            m_porcento = true;
+        if (c == '%' && m_porcento < 0)
+            m_porcento = i;
     }
     m_examinados = i;
     return -1;

@@ -13,6 +13,14 @@ create table if not exists orvex_fis.inconsistencia_contabilizacao (
   documento      varchar(60),
   descricao_erro text
 );
+-- Private to the session that found them, as the in-lists are: one station's error dialog
+-- clears and lists its own inconsistencies, never another's.
+alter table orvex_fis.inconsistencia_contabilizacao
+  add column if not exists sessao text not null default orvex.sessao_atual();
+alter table orvex_fis.inconsistencia_contabilizacao enable row level security;
+drop policy if exists inconsistencia_propria on orvex_fis.inconsistencia_contabilizacao;
+create policy inconsistencia_propria on orvex_fis.inconsistencia_contabilizacao
+  using (sessao = orvex.sessao_atual()) with check (sessao = orvex.sessao_atual());
 
 -- The posting routines write the inconsistencies as they find them; recording keeps them.
 create or replace function orvex_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns void

@@ -730,7 +730,8 @@ create table if not exists orvex_pcp.producao_automatica (
   usuario_criacao        varchar(60),
   string_plc             varchar(4000),
   mensagem_erro          varchar(4000),
-  origem_automatica      numeric(1) default 1
+  origem_automatica      numeric(1) default 1,
+  estacao                varchar(100)
 );
 create index if not exists producao_automatica_pre_etiqueta on orvex_pcp.producao_automatica (id_pre_etiqueta);
 create index if not exists producao_automatica_data on orvex_pcp.producao_automatica (data_criacao);

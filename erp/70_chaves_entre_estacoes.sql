@@ -4,6 +4,10 @@
 -- erp/verificar_chaves_entre_estacoes.sql first: it lists the rows that would make a
 -- statement below fail. This file is then run once as it is (every statement is idempotent).
 
+-- The station that wrote a row: only the station that recorded a box answers its controller's
+-- resend of the same reading.
+alter table orvex_pcp.producao_automatica add column if not exists estacao varchar(100);
+
 -- One box per pre-label: the station's success row names the box made from it.
 create unique index if not exists producao_automatica_caixa_da_pre_etiqueta
   on orvex_pcp.producao_automatica (id_pre_etiqueta)

@@ -340,26 +340,18 @@ private:
     QFile m_arquivo;
 };
 
-// Per column of the final statement: whether it holds a data value, which must not carry
-// printer commands into the label (constants are the layout's own printer text).
-using ColunasDeValor = QList<bool>;
-
-// The label is sent as one text, so what came before a value, on any line, is its context.
-QString textoDaColuna(const TField &campo, bool valor, const QString &anterior, bool unicode)
+// A field-list layout's statement is the plant's own configuration: what it gives is printed
+// as it is, printer commands included (stored layouts build whole labels there). Values the
+// station substitutes into a template layout's placeholders are escaped instead (EtiquetaZPL).
+QString textoDaColuna(const TField &campo, bool unicode)
 {
-    QString texto = campo.AsString();
-    if (unicode)
-        texto = HexParaTexto(texto.toLocal8Bit());
-    return valor ? ValorSeguroZPL(texto, anterior) : texto;
+    const QString texto = campo.AsString();
+    return unicode ? HexParaTexto(texto.toLocal8Bit()) : texto;
 }
 
-void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q, const ColunasDeValor &valores)
+void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q)
 {
-    QString gravado;
-    const auto gravar = [&](const QString &linha) {
-        arquivo.escreverLinha(linha.trimmed());
-        gravado += linha.trimmed();
-    };
+    const auto gravar = [&](const QString &linha) { arquivo.escreverLinha(linha.trimmed()); };
     for (q.First(); !q.Eof(); q.Next()) {
         QString linha;
         QString chaveAnterior;
@@ -370,21 +362,21 @@ void gravarLinhas(ArquivoImpressao &arquivo, TQuery &q, const ColunasDeValor &va
                 gravar(linha);
                 linha.clear();
             }
-            linha += textoDaColuna(campo, valores.value(i), gravado + linha, false);
+            linha += textoDaColuna(campo, false);
             chaveAnterior = chave;
         }
         gravar(linha);
     }
 }
 
-QString textoUnicode(TQuery &q, const ColunasDeValor &valores)
+QString textoUnicode(TQuery &q)
 {
     QString texto;
     for (q.First(); !q.Eof(); q.Next()) {
         for (int i = 0; i < q.FieldCount(); ++i) {
             const TField campo = q.Fields(i);
             const bool unicode = NomeColunaLayout(campo.FieldName()).contains(QLatin1String("UNICODE"));
-            texto += textoDaColuna(campo, valores.value(i), texto, unicode);
+            texto += textoDaColuna(campo, unicode);
         }
     }
     return texto;
@@ -400,13 +392,6 @@ QString mensagemSemLinhas(TQuery &dados, const QString &id)
         mensagem += nome + QStringLiteral(" = ") + TextoValorEtiqueta(p.Value()) + QLatin1Char('\r');
     }
     return mensagem + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
-}
-
-// A variable field holds a data value, unless its column is one of the statement's printer
-// commands.
-bool ehValor(const CampoLayout &campo)
-{
-    return campo.variavel() && !ColunaComandosZPL(campo.conteudo);
 }
 
 // The layout's fields in the order of their records and of their places in them.
@@ -484,13 +469,8 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     }
     const ColunasLayout colunas = colunasDaCorrida(thread, *dados, nomesColunas);
     QString lista;
-    ColunasDeValor valores;
-    for (const CampoLayout &campo : campos) {
-        const qsizetype antes = lista.size();
+    for (const CampoLayout &campo : campos)
         MontarCampoLayout(thread, campo, colunas, lista);
-        if (lista.size() != antes)
-            valores << ehValor(campo);
-    }
 
     // The server wants a name for the derived table; the select list does not use it.
     final = std::make_unique<TQuery>(db);
@@ -511,13 +491,13 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
 
     ArquivoImpressao arquivo(estado.arquivo);
     if (!thread.ImpressaoUnicode()) {
-        gravarLinhas(arquivo, *final, valores);
+        gravarLinhas(arquivo, *final);
         arquivo.fechar();
         estado.linhasGravadas = true;
         estado.impressa = true;
         return;
     }
-    const QString texto = textoUnicode(*final, valores);
+    const QString texto = textoUnicode(*final);
     arquivo.fechar();
     try {
         EnviarParaImpressora(texto, e.portaImpressora);

@@ -47,6 +47,12 @@ QVector<Linha> montar()
         {"ERROR_0020", QStringLiteral("Caixa selecionada para Coleta de Amostra."), {}, {}},
         {"ERROR_0021", QStringLiteral("O.P já atingiu a quantidade de peso programada para este produto."), {}, {}},
         {"ERROR_0022", semCodigo(ERROR_0022), {}, {}},
+        // The suppliers' own failures, which the station records too.
+        {"ERROR_0023", semCodigo(ERROR_0023), {}, {}},
+        {"ERROR_0024", semCodigo(ERROR_0024), {}, {}},
+        {"ERROR_0025", semCodigo(ERROR_0025), {}, {}},
+        {"ERROR_0026", semCodigo(ERROR_0026), {}, {}},
+        {"ERROR_0027", semCodigo(ERROR_0027), {}, {}},
     };
     for (const QString &m : {ERROR_9992, ERROR_9993, ERROR_9994, ERROR_9995, ERROR_9996, ERROR_9997, ERROR_9998, ERROR_9999})
         l.append({m.left(10), semCodigo(m), {}, {}});

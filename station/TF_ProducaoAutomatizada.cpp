@@ -426,6 +426,9 @@ void TF_ProducaoAutomatizada::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     cbMonitorar->setChecked(true);
+    // Once per window, in its log and the day's file: the settings the station runs without.
+    if (const QString problema = ConfiguracaoLocal::problemaArquivo(); !problema.isEmpty())
+        Monitoragem(problema);
     LerConfiguracaoReinicio();
 
     Q_Empresa.Open();
@@ -934,15 +937,23 @@ void TF_ProducaoAutomatizada::ssClientAutomatizacaoError(const QString &texto)
     Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
 }
 
+void TF_ProducaoAutomatizada::DadosDescartados(const QString &texto)
+{
+    Monitoragem(QStringLiteral("Dados do equipamento: ") + texto);
+}
+
 void TF_ProducaoAutomatizada::ssClientBalancaRead(const QByteArray &dados)
 {
     // A TCP scale streams its frames; the reading step cuts them.
     m_textos.acrescentar(TextosRecebidos::ClienteBalanca, TextoAnsi::decodificar(dados));
 }
 
+// Queued like a supplier's messages: a pre-label read while a box is processed is the next box.
 void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray &dados)
 {
-    m_textos.guardar(TextosRecebidos::ComPortLeitor, TextoAnsi::decodificar(dados).trimmed());
+    const QString texto = TextoAnsi::decodificar(dados).trimmed();
+    if (!texto.isEmpty())
+        enfileirarLeitura(TextosRecebidos::ComPortLeitor, texto, 0);
 }
 
 void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)

@@ -90,6 +90,7 @@ public:
     void ssServerAutomatizacaoClientError(const QString &texto);
     void ssClientAutomatizacaoRead(const QByteArray &dados);
     void ssClientAutomatizacaoError(const QString &texto);
+    void DadosDescartados(const QString &texto);
     void ssClientBalancaRead(const QByteArray &dados);
     void DataPacketLeitorPacket(const QByteArray &dados);
     void DataPacketBalancaPacket(const QByteArray &dados);

@@ -369,10 +369,10 @@ void TF_ProducaoAutomatizada::CriarConsultas()
     texto(Q_InsereProducao_Automatica,
           "insert into orvex_pcp.producao_automatica\n"
           "  (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_producao,\n"
-          "   data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n"
+          "   data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp, estacao)\n"
           "values\n"
           "  (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
-          "   orvex.sysdate(), session_user, :string_plc, :mensagem_erro, :id_tabela_pcp)");
+          "   orvex.sysdate(), session_user, :string_plc, :mensagem_erro, :id_tabela_pcp, :estacao)");
 
     Q_ValidarEtiqueta.SQL = ConsultasValidacao::QuantidadePcRestante();
 

@@ -111,6 +111,8 @@ void TThreadLeitura::CriaConsultasThread()
     Q_Tara = copia(j.Q_Tara);
     Q_Aux = copia(j.Q_Aux);
     Q_InsereProducao_Automatica = copia(j.Q_InsereProducao_Automatica);
+    // Every row this thread writes names its station.
+    Q_InsereProducao_Automatica->ParamByName(QStringLiteral("estacao")).AsString(j.nomeEstacao());
     Q_Layout_Ordem = copia(j.Q_Layout_Ordem);
     Q_Layout = copia(j.Q_Layout);
     Q_LinhaProducao = copia(j.Q_LinhaProducao);
@@ -153,7 +155,6 @@ void TThreadLeitura::ZeraVariaveisThread()
     FRetorno.clear();
     numero_op.clear();
     if (m_janela) {
-        m_janela->textos().guardar(TextosRecebidos::ComPortLeitor, QString());
         m_janela->textos().guardar(TextosRecebidos::ComPortBalanca, QString());
     }
     layout_padrao = true;
@@ -193,6 +194,9 @@ void TThreadLeitura::Execute()
             if (!vERRO.isEmpty())
                 CaminhoErro();
         }
+    } catch (const RespostaNaoEntregue &e) {
+        // A row of its own, apart from the reading's error codes, so the grid says why.
+        TratarFalhaGeral(e.mensagem(), QStringLiteral("Resposta não entregue: ") + e.mensagem());
     } catch (const Excecao &e) {
         TratarFalhaGeral(e.mensagem());
     } catch (const std::exception &e) {
@@ -228,7 +232,7 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Refresh Atualiza Tela"));
 }
 
-void TThreadLeitura::TratarFalhaGeral(const QString &causa)
+void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensagemRegistro)
 {
     if (m_janela) {
         m_janela->vErroThread = true;
@@ -241,7 +245,7 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa)
         m_janela->RegistrarCausaParada(causa);
     try {
         DesfazerTransacaoCaixa();
-        InserirProducaoFalha();
+        InserirProducaoFalha(mensagemRegistro);
     } catch (const Excecao &e) {
         Monitorar(e.mensagem());
     } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 // The reading thread: waits for each box reading from the line's equipment, checks it against
 // the database, binds it to an order item, files it into its separation lot, records the box
 // and answers the equipment; or records the failure and answers with the error.
+#include "Excecao.h"
 #include "TBalanca.h"
 #include "TDatabase.h"
 #include "TDateTime.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QVariant>
@@ -105,10 +107,15 @@ private:
     // The cycle.
     void Execute();
     void ProcessarLeitura();
-    void DecidirCaixa();
+    QString DecidirCaixa();
     static bool ConflitoEntreEstacoes(const ErroBancoDados &erro);
     void TravarPreEtiqueta();
-    void ValidarPreEtiqueta();
+    // Reenvio: the exact resend of the reading of a box on record (its lote in loteReenviado).
+    enum class PreEtiqueta { Livre, Recusada, Reenvio };
+    PreEtiqueta ValidarPreEtiqueta(QString &loteReenviado);
+    void ResponderReenvio(const QString &lote);
+    void ConfirmarCaixa();
+    bool CaixaGravada(double idLoteEntrada);
     void ValidarPesoEPecas();
     void BuscarOrdem();
     // The item the search found open was concluded by the time its lock was granted.
@@ -118,7 +125,13 @@ private:
     void GravarCaixa();
     void ConcluirCaixa();
     void CaminhoErro();
-    void TratarFalhaGeral(const QString &causa);
+    // mensagemRegistro: the failure row's message, when the failure has one of its own.
+    void TratarFalhaGeral(const QString &causa, const QString &mensagemRegistro = QString());
+    // The controller went before its reply was written: the box's rows may be stored already.
+    class RespostaNaoEntregue : public Excecao {
+    public:
+        using Excecao::Excecao;
+    };
     void Finalizar();
     // Window's thread: closes and frees the links.
     void FecharLigacoes();
@@ -156,7 +169,15 @@ private:
     static qint64 InteiroDaLeitura(const QString &campo, const QString &nome);
     // The field as a whole number: digits only, blanks around them allowed.
     static bool LerInteiro(const QString &campo, qint64 &valor);
-    void ResponderEquipamento(const QString &resposta);
+    // True when the reply went to the reading's own connection.
+    bool ResponderEquipamento(const QString &resposta);
+    // The pre-labels whose "200" this thread handed to the connection m_conexaoRespondidas:
+    // the same reading from it again is a second reading, not a resend. One number per box
+    // while one connection lasts.
+    QSet<qint64> m_caixasRespondidas;
+    quint64 m_conexaoRespondidas = 0;
+    void LembrarCaixaRespondida();
+    bool CaixaRespondidaNestaConexao() const;
 
     // Order resolution.
     void BuscaProduto(const QString &codigoProduto);
@@ -201,7 +222,7 @@ private:
     void InserirProducaoSucesso();
     void InserirProducaoErro(double id);
     // A row for a reading that ended the thread (no order).
-    void InserirProducaoFalha();
+    void InserirProducaoFalha(const QString &mensagem);
     void bindErroComum(double id);
     // The writes of one reading from the lot step to its log row: one transaction, so a
     // failure between them leaves no half-recorded box for the controller's resend to double.

@@ -18,9 +18,6 @@ using namespace MensagensErro;
 namespace {
 
 constexpr int kEsperaMaximaMs = 1000;
-// Shortest pause between two passes of the weighing window when the scale's own wait is 0:
-// the same packet is parsed again each pass, so passes must not spin the processor.
-constexpr int kPassoMinimoMs = 10;
 const QString kLeituraVazia = QString(29, QLatin1Char('0')) + QLatin1Char('g');
 
 } // namespace
@@ -30,13 +27,11 @@ QString TThreadLeitura::LerBalancaELeitor()
     if (!m_janela)
         return {};
     TextosRecebidos &textos = m_janela->textos();
-    QString leitor;
-    const auto pronto = [&] {
-        leitor = textos.ler(TextosRecebidos::ComPortLeitor).trimmed();
-        return Terminated() || !leitor.isEmpty();
-    };
+    TextosRecebidos::Mensagem mensagem;
+    const auto pronto = [&] { return Terminated() || textos.retirarMensagem(TextosRecebidos::ComPortLeitor, mensagem); };
     while (!textos.esperar(pronto, kEsperaMaximaMs)) {
     }
+    const QString &leitor = mensagem.texto;
     QString leitura;
     if (!Terminated()) {
         if (leitor.size() != 25) {
@@ -76,13 +71,19 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
     QElapsedTimer inicio;
     inicio.start();
     QString peso;
-    do {
+    for (;;) {
         const QString desta = ProximoPeso(pesagem);
         if (!desta.isEmpty())
             peso = desta;
-        if (pesagem.TempoEspera <= 0 && inicio.elapsed() < vLimite)
-            m_janela->textos().esperar([] { return false; }, kPassoMinimoMs);
-    } while (inicio.elapsed() < vLimite && !Terminated());
+        const qint64 restante = qint64(vLimite) - inicio.elapsed();
+        if (restante <= 0 || Terminated())
+            break;
+        // Without a pause of the parser's own, the next pass waits for the next text received
+        // (a frame), a Stop or the window's end; a frame that came just before the wait began is
+        // parsed by the pass after it, the window's last included.
+        if (pesagem.TempoEspera <= 0)
+            m_janela->textos().esperar([this] { return Terminated(); }, int(restante));
+    }
     pesagemAtiva = false;
 
     double quilos = 0;
@@ -113,15 +114,13 @@ QString TThreadLeitura::ProximoPeso(TPesagemLeitura &pesagem)
     return pacote.isEmpty() ? QString() : objBalanca.LeituraGenerica(pacote, pesagem);
 }
 
-// Whatever the reader or the scale sent during this reading is dropped before the next one.
+// What the scale sent during this reading is dropped before the next one. The reader's port is
+// left alone: a pre-label it read meanwhile is the next box's, and its packets are queued.
 void TThreadLeitura::LimparPortas()
 {
-    QPointer<LigacaoPortaSerial> leitor = ComPortLeitor;
     QPointer<LigacaoPortaSerial> balanca = ComPortBalanca;
-    PassagemEntreThreads::naFila(m_janela.data(), [leitor, balanca] {
-        for (const QPointer<LigacaoPortaSerial> &porta : {leitor, balanca}) {
-            if (porta && porta->ativa())
-                porta->limparBuffers();
-        }
+    PassagemEntreThreads::naFila(m_janela.data(), [balanca] {
+        if (balanca && balanca->ativa())
+            balanca->limparBuffers();
     });
 }

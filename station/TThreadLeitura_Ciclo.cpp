@@ -5,12 +5,14 @@
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "MensagensErro.h"
+#include "ReenvioCaixa.h"
 #include "Rotinas.h"
 #include "RotinasBalanca.h"
 #include "TQuery.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace MensagensErro;
 
@@ -64,8 +66,9 @@ void TThreadLeitura::ProcessarLeitura()
         FStringAnterior = FRetorno;
     Monitorar(QStringLiteral("Alimento String Anterior: ") + FStringAnterior);
 
+    QString loteReenviado;
     try {
-        DecidirCaixa();
+        loteReenviado = DecidirCaixa();
     } catch (const ErroBancoDados &erro) {
         // Another station's box met this one on a key (or a lock cycle the server broke):
         // nothing of this box stays, and it is decided once more from the start, now after
@@ -76,9 +79,11 @@ void TThreadLeitura::ProcessarLeitura()
         DesfazerTransacaoCaixa();
         vERRO.clear();
         vPesoPadraoReal = 0;
-        DecidirCaixa();
+        loteReenviado = DecidirCaixa();
     }
-    if (vERRO.isEmpty())
+    if (!loteReenviado.isEmpty())
+        ResponderReenvio(loteReenviado);
+    else if (vERRO.isEmpty())
         ConcluirCaixa();
 }
 
@@ -91,7 +96,9 @@ bool TThreadLeitura::ConflitoEntreEstacoes(const ErroBancoDados &erro)
 // Everything that decides the box, from its pre-label to its rows, in one unit of work: what
 // the decision reads is locked first (the pre-label, then the order item, then the product's
 // lots of the day), so boxes of many stations come out as if they had come one at a time.
-void TThreadLeitura::DecidirCaixa()
+// Returns the box's lote when the reading is the exact resend of a box on record: nothing is
+// written then, and the unit of work ends at once, freeing the pre-label.
+QString TThreadLeitura::DecidirCaixa()
 {
     IniciarTransacaoCaixa();
     if (vERRO.isEmpty()) {
@@ -99,8 +106,11 @@ void TThreadLeitura::DecidirCaixa()
         if (FCodigoProduto == QLatin1String("0"))
             vERRO = ERROR_0001;
     }
-    if (vERRO.isEmpty())
-        ValidarPreEtiqueta();
+    QString loteReenviado;
+    if (vERRO.isEmpty() && ValidarPreEtiqueta(loteReenviado) == PreEtiqueta::Reenvio) {
+        ConfirmarTransacaoCaixa();
+        return loteReenviado;
+    }
     if (vERRO.isEmpty())
         ValidarPesoEPecas();
     if (vERRO.isEmpty())
@@ -113,6 +123,7 @@ void TThreadLeitura::DecidirCaixa()
     Monitorar(QStringLiteral("Fim Processo se utiliza exportação EUA"));
     if (vERRO.isEmpty())
         GravarCaixa();
+    return QString();
 }
 
 // Waits for any other station's box of the same pre-label to be written or undone, so the
@@ -126,23 +137,32 @@ void TThreadLeitura::TravarPreEtiqueta()
     Q_Aux->Open();
 }
 
-void TThreadLeitura::ValidarPreEtiqueta()
+TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReenviado)
 {
     FNumeroCaixa = FRetorno.mid(9, 10);
     if (FNumeroCaixa.isEmpty() || FNumeroCaixa == QLatin1String("0000000000")) {
         vERRO = ERROR_0001;
-        return;
+        return PreEtiqueta::Recusada;
     }
     TravarPreEtiqueta();
+    // The box's own row is its first; a failure row written after it keeps the same reading.
     Q_Aux->Close();
-    Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada from orvex_pcp.producao_automatica"),
+    Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada, string_plc, estacao from orvex_pcp.producao_automatica"),
                              QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta"),
-                             QStringLiteral("  and id_lote_entrada is not null")};
+                             QStringLiteral("  and id_lote_entrada is not null"),
+                             QStringLiteral("  order by id_producao_automatica limit 1")};
     Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(ConverterNumero(FNumeroCaixa, 0));
     Q_Aux->Open();
     if (!Q_Aux->IsEmpty()) {
+        const QString leituraDaCaixa = Q_Aux->FieldByName(QStringLiteral("string_plc")).AsString();
+        const bool daquiEstacao = Q_Aux->FieldByName(QStringLiteral("estacao")).AsString() == vNomeEstacao;
+        if (ReenvioCaixa::ehReenvio(FRetorno, leituraDaCaixa, daquiEstacao, vEsteira == QLatin1String("Torfresma"),
+                                    CaixaRespondidaNestaConexao())) {
+            loteReenviado = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsString();
+            return PreEtiqueta::Reenvio;
+        }
         vERRO = ERROR_0005;
-        return;
+        return PreEtiqueta::Recusada;
     }
 
     Monitorar(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
@@ -159,7 +179,7 @@ void TThreadLeitura::ValidarPreEtiqueta()
     Q_Aux->Open();
     if (Q_Aux->IsEmpty()) {
         vERRO = ERROR_0004;
-        return;
+        return PreEtiqueta::Recusada;
     }
     vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
     vEmpresaPreEtiqueta = Q_Aux->FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
@@ -173,6 +193,50 @@ void TThreadLeitura::ValidarPreEtiqueta()
     // A box set aside as a sample must be collected first, whatever else is wrong with it.
     if (amostraPendente)
         vERRO = ERROR_0018;
+    return vERRO.isEmpty() ? PreEtiqueta::Livre : PreEtiqueta::Recusada;
+}
+
+// A commit whose session broke under it may have been carried out: once the session is back,
+// the box's own row tells. Stored, the box goes on to its label and its "200"; not stored (or
+// not known, when the session does not come back) the failure stops the line as any other,
+// and the controller's resend is then stored once or answered as a resend.
+void TThreadLeitura::ConfirmarCaixa()
+{
+    try {
+        ConfirmarTransacaoCaixa();
+    } catch (const ErroBancoDados &erro) {
+        // Until the box is known to be stored, the failure row must not name it: the resend
+        // would be taken for the resend of a stored box.
+        const double lote = std::exchange(vIdLoteEntrada, 0);
+        if (erro.tipo() != ErroBancoDados::Tipo::ConfirmacaoIncerta)
+            throw;
+        Monitorar(erro.mensagem());
+        if (!CaixaGravada(lote))
+            throw;
+        vIdLoteEntrada = lote;
+        Monitorar(QStringLiteral("Caixa conferida depois da queda: gravada (lote de entrada %1)")
+                      .arg(FormatoLocal::atual().FloatToStr(lote)));
+    }
+}
+
+bool TThreadLeitura::CaixaGravada(double idLoteEntrada)
+{
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select count(*) from orvex_pcp.producao_automatica"),
+                             QStringLiteral("  where id_lote_entrada = :id_lote_entrada")};
+    Q_Aux->ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(idLoteEntrada);
+    Q_Aux->Open();
+    return Q_Aux->Fields(0).AsFloat() > 0;
+}
+
+// The box is on record and its label printed: the controller only lost the reply.
+void TThreadLeitura::ResponderReenvio(const QString &lote)
+{
+    Monitorar(QStringLiteral("Reenvio da leitura da caixa já registrada (lote de entrada %1): respondida de novo, sem nova caixa")
+                  .arg(lote));
+    if (ResponderEquipamento(QStringLiteral("200: Transação OK")))
+        LembrarCaixaRespondida();
+    Aguardando();
 }
 
 void TThreadLeitura::ValidarPesoEPecas()
@@ -311,7 +375,7 @@ void TThreadLeitura::GravarCaixa()
         VerificaQuantidadeProduzida();
     Monitorar(QStringLiteral("Gerando Producao Automatizada"));
     InserirProducaoSucesso();
-    ConfirmarTransacaoCaixa();
+    ConfirmarCaixa();
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
 }
 
@@ -320,7 +384,8 @@ void TThreadLeitura::ConcluirCaixa()
     Monitorar(QStringLiteral("Entrando na Rotina Impressão"));
     ImprimeEtiquetaCaixa(1, m_numeroCaixa);
     Monitorar(QStringLiteral("Saiu da Rotina Impressão"));
-    ResponderEquipamento(QStringLiteral("200: Transação OK"));
+    if (ResponderEquipamento(QStringLiteral("200: Transação OK")))
+        LembrarCaixaRespondida();
     Aguardando();
     ExecutaBotaoAtualizar();
     Monitorar(QStringLiteral("Refresh Atualiza Tela"));

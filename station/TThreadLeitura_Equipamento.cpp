@@ -2,6 +2,7 @@
 // replies to the conveyor.
 #include "TThreadLeitura.h"
 
+#include "RotinasBalanca.h"
 #include "RotinasPorta.h"
 #include "Excecao.h"
 #include "LigacaoClienteTcp.h"
@@ -211,22 +212,37 @@ bool TThreadLeitura::ValidarLinhaDaPreEtiqueta()
     return true;
 }
 
-void TThreadLeitura::ResponderEquipamento(const QString &resposta)
+void TThreadLeitura::LembrarCaixaRespondida()
+{
+    if (m_conexaoRespondidas != m_origemLeitura) {
+        m_caixasRespondidas.clear();
+        m_conexaoRespondidas = m_origemLeitura;
+    }
+    m_caixasRespondidas.insert(qint64(ConverterNumero(FNumeroCaixa, 0)));
+}
+
+bool TThreadLeitura::CaixaRespondidaNestaConexao() const
+{
+    return m_conexaoRespondidas == m_origemLeitura && m_caixasRespondidas.contains(qint64(ConverterNumero(FNumeroCaixa, 0)));
+}
+
+bool TThreadLeitura::ResponderEquipamento(const QString &resposta)
 {
     if (vEsteira != QLatin1String("Torfresma"))
-        return;
+        return false;
     // Stopped while the reading was processed: its links are closing, and a reading whose rows
     // are stored is no failure to record; the controller's resend gets the answer.
     if (Terminated()) {
         Monitorar(QStringLiteral("Resposta não enviada, estação parada: ") + resposta);
-        return;
+        return false;
     }
     if (ssServerAutomatizacao && ssServerAutomatizacao->enviarPara(TextoAnsi::codificar(resposta), m_origemLeitura))
-        return;
+        return true;
     // The reading's controller has gone but another is connected: that one never sent it.
     if (ssServerAutomatizacao && ssServerAutomatizacao->clientesConectados() > 0) {
         Monitorar(QStringLiteral("Resposta não entregue, a conexão da leitura foi encerrada: ") + resposta);
-        return;
+        return false;
     }
-    throw Excecao(QStringLiteral("O controlador da esteira desconectou antes de receber a resposta \"%1\"").arg(resposta));
+    throw RespostaNaoEntregue(
+        QStringLiteral("O controlador da esteira desconectou antes de receber a resposta \"%1\"").arg(resposta));
 }

@@ -391,8 +391,12 @@ void TThreadLeitura::InserirProducaoErro(double id)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(id);
-    if (vLinhaProducao != 0)
-        q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
+    // A PLC read that failed names no pre-label: the row is the line the station runs, so that
+    // the line's grid shows it.
+    const bool falhaDoPlc = vERRO == ERROR_9996 || vERRO == ERROR_9997;
+    const double linha = falhaDoPlc && vLinhaSelecionada != 0 ? vLinhaSelecionada : vLinhaProducao;
+    if (linha != 0)
+        q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(linha);
     else
         q.ParamByName(QStringLiteral("id_linha_producao")).Clear();
     if (numero_op.isEmpty())
@@ -403,10 +407,12 @@ void TThreadLeitura::InserirProducaoErro(double id)
     q.ExecSQL();
 }
 
-void TThreadLeitura::InserirProducaoFalha()
+void TThreadLeitura::InserirProducaoFalha(const QString &mensagem)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
     bindErroComum(NovoIdProducaoAutomatica());
+    if (!mensagem.isEmpty())
+        q.ParamByName(QStringLiteral("mensagem_erro")).AsString(TextoDoRegistro(mensagem));
     q.ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
     // A failure row names no order: a value left from an earlier row would be wrong there.
     q.ParamByName(QStringLiteral("id_tabela_pcp")).Clear();

@@ -112,6 +112,8 @@ void TThreadLeitura::ConectarAplipack()
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
     QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::falha, &janela,
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoError);
+    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::descartado, &janela,
+                     &TF_ProducaoAutomatizada::DadosDescartados);
     janela.MostrarLigacao(tr("Servidor Aplipack"), ssClientAutomatizacao.data());
     QString erro;
     if (!ssClientAutomatizacao->abrir(&erro)) {
@@ -143,6 +145,7 @@ void TThreadLeitura::ConectarTorfresma()
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect);
     QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
+    QObject::connect(servidor, &LigacaoEquipamento::descartado, &janela, &TF_ProducaoAutomatizada::DadosDescartados);
     janela.MostrarLigacao(tr("Controlador Torfresma"), servidor);
     QString erro;
     if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())

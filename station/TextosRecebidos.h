@@ -1,9 +1,9 @@
 #pragma once
 // The text received on each equipment link, handed from the window's receive events to the
-// reading thread. The reader and scale slots hold the last text (the TCP scale's, the newest
-// part of its stream); the supplier slots
-// (ClienteAutomatizacao, ServidorAutomatizacao) keep every whole message in arrival order, so
-// that readings that come while one is processed are each taken in turn. Everything is read
+// reading thread. The scale slots hold the last text (the TCP scale's, the newest part of its
+// stream); the station's reader (ComPortLeitor) and the supplier slots (ClienteAutomatizacao,
+// ServidorAutomatizacao) keep every whole message in arrival order, so that readings that come
+// while one is processed are each taken in turn. Everything is read
 // and replaced under one lock, and a wait wakes as soon as an event stores text or the thread
 // is told to end.
 #include <QQueue>

@@ -8,7 +8,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <memory>
 #include <mutex>
@@ -28,8 +30,17 @@ F lerGancho(const F &gancho)
     return gancho;
 }
 
-// The build carries no audio library; until one is added only the beep can sound.
-bool tocadorPadrao(const QString &) { return false; }
+// The platform's sound service plays the file: its player is started on its own and not waited
+// for (a message never waits on a sound). None installed: false, and the beep sounds.
+bool tocadorPadrao(const QString &caminho)
+{
+    for (const char *nome : {"pw-play", "paplay", "aplay"}) {
+        const QString programa = QStandardPaths::findExecutable(QString::fromLatin1(nome));
+        if (!programa.isEmpty())
+            return QProcess::startDetached(programa, {caminho});
+    }
+    return false;
+}
 
 QPushButton *criarBotao(const QString &texto, const char *nome, QDialog *dialogo, int resultado)
 {

@@ -1,6 +1,7 @@
 // The database layer and the helper routines, against a fresh database.
 #include "BancoTeste.h"
 #include "ComandoSql.h"
+#include "ConfiguracaoLocal.h"
 #include "Excecao.h"
 #include "FormatoLocal.h"
 #include "Rotinas.h"
@@ -321,6 +322,89 @@ private slots:
         m_db->AposRestabelecer = nullptr;
     }
 
+    // Each failure says what is known of the work: refused by the server, session lost, or a
+    // commit whose outcome never came back (the server ends the session while committing), which
+    // the caller must look up once the session is back.
+    void tiposDeFalha_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("sqlState");
+        QTest::newRow("recusado pelo servidor") << "recusado" << int(ErroBancoDados::Tipo::Recusado) << "42P01";
+        QTest::newRow("sessão perdida") << "perdida" << int(ErroBancoDados::Tipo::ConexaoPerdida) << "08006";
+        QTest::newRow("confirmação sem resposta") << "confirmacao" << int(ErroBancoDados::Tipo::ConfirmacaoIncerta)
+                                                  << "08007";
+    }
+
+    void tiposDeFalha()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, tipo);
+        QFETCH(QString, sqlState);
+        // A check deferred to the commit that ends its own session, as a server going away
+        // between the commit's arrival and its answer.
+        m_banco->admin("create table if not exists corte_na_confirmacao (n int);"
+                       " create or replace function corta_sessao() returns trigger language plpgsql as"
+                       " $$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$;"
+                       " drop trigger if exists corta on corte_na_confirmacao;"
+                       " create constraint trigger corta after insert on corte_na_confirmacao"
+                       " deferrable initially deferred for each row execute function corta_sessao();"
+                       " grant insert, select on corte_na_confirmacao to public");
+        try {
+            if (caso == "recusado") {
+                executarTexto("select * from tabela_que_nao_existe");
+            } else if (caso == "perdida") {
+                QCOMPARE(executarTexto("select 1"), QString("1"));
+                cortarSessao(PQbackendPID(m_sessao));
+                executarTexto("select 'depois do corte'");
+            } else {
+                TDatabase::Transacao transacao(*m_db);
+                TQuery q;
+                q.SQL << "insert into corte_na_confirmacao values (1)";
+                q.ExecSQL();
+                transacao.Confirmar();
+            }
+            QFAIL("no error");
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(int(e.tipo()), tipo);
+            QVERIFY2(e.sqlState() == sqlState, qPrintable(e.sqlState() + ": " + e.mensagem()));
+        }
+        // The session is back for the look-up, and a commit that never came back stored nothing here.
+        QCOMPARE(executarTexto("select count(*) from corte_na_confirmacao"), QString("0"));
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+    }
+
+    // A settings file that gives nothing is named with the reason; a readable one is silent.
+    void arquivoDeConfiguracoes_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("legível") << "arquivo" << "";
+        QTest::newRow("ausente") << "ausente" << "não existe";
+        QTest::newRow("pasta") << "pasta" << "é uma pasta";
+    }
+
+    void arquivoDeConfiguracoes()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(caso);
+        if (caso == "arquivo") {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (caso == "pasta") {
+            QVERIFY(QDir().mkdir(caminho));
+        }
+        const QByteArray anterior = qgetenv("ORVEX_STATION_INI");
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(caminho));
+        const QString problema = ConfiguracaoLocal::problemaArquivo();
+        qputenv("ORVEX_STATION_INI", anterior);
+        QCOMPARE(problema, motivo.isEmpty() ? QString()
+                                            : "Arquivo de configurações locais " + caminho + " " + motivo
+                                                  + "; valem os valores padrão");
+    }
+
     void comandosDeVariasThreadsNaoSeSobrepoem()
     {
         std::atomic<int> falhas{0};
@@ -469,6 +553,20 @@ private slots:
         BancoTeste::valor(outra, "insert into orvex.clausula_in (chave, numero) values (9, 8)");
         BancoTeste::valor(outra, "delete from orvex.clausula_in where chave = 9");
         QCOMPARE(executarTexto("select numero from orvex.clausula_in where chave = 9"), QString("7"));
+    }
+
+    // One session clearing and listing its accounting inconsistencies leaves another's alone.
+    void inconsistenciasPrivadasDaSessao()
+    {
+        const char *inserir = "insert into orvex_fis.inconsistencia_contabilizacao (chave) values ('%1')";
+        const char *listar = "select coalesce(string_agg(chave, ','), '') from orvex_fis.inconsistencia_contabilizacao";
+        PGconn *outra = m_banco->novaSessao();
+        executarTexto(QString(inserir).arg("desta") + " returning chave");
+        BancoTeste::valor(outra, QString(inserir).arg("da outra") + " returning chave");
+        BancoTeste::valor(outra, "select orvex_fis.pkg_inconsistencia_contabil_zera_inconsistencia()");
+        QCOMPARE(BancoTeste::valor(outra, listar), QString());
+        QCOMPARE(executarTexto(listar), QString("desta"));
+        executarTexto("delete from orvex_fis.inconsistencia_contabilizacao returning 1");
     }
 
     void nomeDaEstacao_data()

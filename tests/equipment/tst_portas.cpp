@@ -444,43 +444,70 @@ private slots:
         QTest::addColumn<int>("tamanhoFixo");
         QTest::addColumn<Bytes>("leituras");
         QTest::addColumn<Bytes>("esperado");
-        QTest::addColumn<QByteArray>("naPausa"); // what the quiet line closes
+        QTest::addColumn<QByteArray>("naPausa");     // what the quiet line closes
+        QTest::addColumn<QByteArray>("descartados"); // dropped between messages
         const QByteArray r1 = "0000001230000001001R1012%15500g";
         const QByteArray r2 = "0000001230000001002R1012%16250g";
-        QTest::newRow("leitura inteira") << 0 << Bytes{r1} << Bytes{r1} << QByteArray();
-        QTest::newRow("leitura partida em duas") << 0 << Bytes{r1.left(13), r1.mid(13)} << Bytes{r1} << QByteArray();
-        QTest::newRow("partida antes do g") << 0 << Bytes{r1.chopped(1), "g"} << Bytes{r1} << QByteArray();
+        const QByteArray nada;
+        QTest::newRow("leitura inteira") << 0 << Bytes{r1} << Bytes{r1} << nada << nada;
+        QTest::newRow("leitura partida em duas") << 0 << Bytes{r1.left(13), r1.mid(13)} << Bytes{r1} << nada << nada;
+        QTest::newRow("partida antes do g") << 0 << Bytes{r1.chopped(1), "g"} << Bytes{r1} << nada << nada;
         QTest::newRow("byte a byte") << 0 << [&] {
             Bytes b;
             for (char c : r1)
                 b << QByteArray(1, c);
             return b;
-        }() << Bytes{r1} << QByteArray();
-        QTest::newRow("duas leituras numa só") << 0 << Bytes{r1 + r2} << Bytes{r1, r2} << QByteArray();
-        QTest::newRow("uma e meia, depois o resto")
-            << 0 << Bytes{r1 + r2.left(20), r2.mid(20)} << Bytes{r1, r2} << QByteArray();
+        }() << Bytes{r1} << nada << nada;
+        QTest::newRow("duas leituras numa só") << 0 << Bytes{r1 + r2} << Bytes{r1, r2} << nada << nada;
+        QTest::newRow("uma e meia, depois o resto") << 0 << Bytes{r1 + r2.left(20), r2.mid(20)} << Bytes{r1, r2} << nada
+                                                    << nada;
         QTest::newRow("peso não numérico termina no g")
-            << 0 << Bytes{"0000001230000001001R1012%15x0g" + r2} << Bytes{"0000001230000001001R1012%15x0g", r2}
-            << QByteArray();
-        QTest::newRow("palavras de erro") << 0 << Bytes{"ERRO10ERRO11ERRO2" + r1} << Bytes{"ERRO10", "ERRO11", "ERRO2", r1}
-                                          << QByteArray();
-        QTest::newRow("ERRO1 seguido de leitura") << 0 << Bytes{"ERRO1" + r1} << Bytes{"ERRO1", r1} << QByteArray();
-        QTest::newRow("ERRO1 sozinho espera a pausa") << 0 << Bytes{"ERRO1"} << Bytes{} << QByteArray("ERRO1");
-        QTest::newRow("ERRO10 seguido de leitura") << 0 << Bytes{"ERRO10" + r1} << Bytes{"ERRO10", r1} << QByteArray();
-        QTest::newRow("ERRO11 seguido de ERRO2") << 0 << Bytes{"ERRO11ERRO2"} << Bytes{"ERRO11", "ERRO2"} << QByteArray();
-        QTest::newRow("ERRO1 e o 0 depois") << 0 << Bytes{"ERRO1", "0"} << Bytes{} << QByteArray("ERRO10");
-        QTest::newRow("ERRO2 partido") << 0 << Bytes{"ER", "RO2"} << Bytes{"ERRO2"} << QByteArray();
-        QTest::newRow("ERRO11 sozinho espera a pausa") << 0 << Bytes{"ERRO11"} << Bytes{} << QByteArray("ERRO11");
-        QTest::newRow("meia leitura fica para a pausa")
-            << 0 << Bytes{r1.left(20)} << Bytes{} << r1.left(20);
+            << 0 << Bytes{"0000001230000001001R1012%15x0g" + r2} << Bytes{"0000001230000001001R1012%15x0g", r2} << nada
+            << nada;
+        QTest::newRow("leitura sem peso e a seguinte") << 0 << Bytes{r1.left(25) + r2} << Bytes{r1.left(25), r2} << nada
+                                                       << nada;
+        // A supplier's error word is found anywhere in its text: the whole text is one message.
+        QTest::newRow("palavra de erro dentro do texto") << 0 << Bytes{"xxERRO10yy"} << Bytes{} << QByteArray("xxERRO10yy")
+                                                         << nada;
+        QTest::newRow("texto de erro em duas leituras") << 0 << Bytes{"xxERRO10", "yy"} << Bytes{}
+                                                        << QByteArray("xxERRO10yy") << nada;
+        QTest::newRow("palavras de erro juntas e uma leitura")
+            << 0 << Bytes{"ERRO10ERRO11ERRO2" + r1} << Bytes{"ERRO10ERRO11ERRO2", r1} << nada << nada;
+        QTest::newRow("texto antes de uma leitura") << 0 << Bytes{"lixo" + r1 + "ERRO2"} << Bytes{"lixo", r1}
+                                                    << QByteArray("ERRO2") << nada;
+        QTest::newRow("ERRO1 seguido de leitura") << 0 << Bytes{"ERRO1" + r1} << Bytes{"ERRO1", r1} << nada << nada;
+        QTest::newRow("ERRO1 e leitura partida") << 0 << Bytes{"ERRO1" + r1.left(10), r1.mid(10)} << Bytes{"ERRO1", r1}
+                                                 << nada << nada;
+        QTest::newRow("ERRO1 sozinho espera a pausa") << 0 << Bytes{"ERRO1"} << Bytes{} << QByteArray("ERRO1") << nada;
+        QTest::newRow("ERRO1 e o 0 depois") << 0 << Bytes{"ERRO1", "0"} << Bytes{} << QByteArray("ERRO10") << nada;
+        QTest::newRow("ERRO2 partido") << 0 << Bytes{"ER", "RO2"} << Bytes{} << QByteArray("ERRO2") << nada;
+        QTest::newRow("meia leitura fica para a pausa") << 0 << Bytes{r1.left(20)} << Bytes{} << r1.left(20) << nada;
         QTest::newRow("quebras de linha separam e somem")
-            << 0 << Bytes{"\r\n" + r1 + "\r\n", "ERRO1\r\n\r\n"} << Bytes{r1, "ERRO1"} << QByteArray();
+            << 0 << Bytes{"\r\n" + r1 + "\r\n", "ERRO1\r\n\r\n"} << Bytes{r1, "ERRO1"} << nada << nada;
+        QTest::newRow("NUL depois do g") << 0 << Bytes{r1 + QByteArray(1, '\0')} << Bytes{r1} << nada
+                                         << QByteArray(1, '\0');
+        QTest::newRow("controles e brancos entre leituras")
+            << 0 << Bytes{r1 + QByteArray("\0 \t", 3), QByteArray("\x7f", 1) + r2} << Bytes{r1, r2} << nada
+            << QByteArray("\0 \t\x7f", 4);
+        // Over the bound: one message cut at the bound, the rest dropped up to its end.
+        QByteArray longo(5000, 'x');
+        longo[100] = '%';
+        longo[4999] = 'g';
+        QTest::newRow("texto longo com %") << 0 << Bytes{longo + r1} << Bytes{longo.left(4096), r1} << nada << nada;
+        QTest::newRow("texto longo em pedaços")
+            << 0 << Bytes{longo.left(3000), longo.mid(3000, 1500), longo.mid(4500) + r1} << Bytes{longo.left(4096), r1}
+            << nada << nada;
+        QTest::newRow("texto longo até a pausa") << 0 << Bytes{QByteArray(5000, 'y')} << Bytes{QByteArray(4096, 'y')}
+                                                 << nada << nada;
+        QTest::newRow("texto longo até a quebra de linha")
+            << 0 << Bytes{QByteArray(5000, 'y') + "\r" + r1} << Bytes{QByteArray(4096, 'y'), r1} << nada << nada;
         QTest::newRow("Aplipack pelo tamanho")
             << 25 << Bytes{"AB1234567C000123R05 1.234AB7654321C000456R12 2", "0.50"}
-            << Bytes{"AB1234567C000123R05 1.234", "AB7654321C000456R12 20.50"} << QByteArray();
+            << Bytes{"AB1234567C000123R05 1.234", "AB7654321C000456R12 20.50"} << nada << nada;
         QTest::newRow("Aplipack NO LEIDO") << 25 << Bytes{"AA NO LEIDOAB1234567C000123R05 1.234"}
-                                           << Bytes{"AA NO LEIDO", "AB1234567C000123R05 1.234"} << QByteArray();
-        QTest::newRow("Aplipack curta espera a pausa") << 25 << Bytes{"AB1234567C"} << Bytes{} << QByteArray("AB1234567C");
+                                           << Bytes{"AA NO LEIDO", "AB1234567C000123R05 1.234"} << nada << nada;
+        QTest::newRow("Aplipack curta espera a pausa") << 25 << Bytes{"AB1234567C"} << Bytes{} << QByteArray("AB1234567C")
+                                                       << nada;
     }
 
     void mensagens()
@@ -489,17 +516,22 @@ private slots:
         QFETCH(Bytes, leituras);
         QFETCH(Bytes, esperado);
         QFETCH(QByteArray, naPausa);
+        QFETCH(QByteArray, descartados);
         MontadorMensagens montador(tamanhoFixo);
         Bytes obtidos;
         for (const QByteArray &leitura : std::as_const(leituras))
             obtidos << montador.receber(leitura);
         QCOMPARE(obtidos, esperado);
+        QCOMPARE(montador.primeirosDescartados(), descartados);
+        QCOMPARE(montador.descartados(), descartados.size());
         QCOMPARE(montador.encerrar(), naPausa);
         QCOMPARE(montador.pendente(), qsizetype(0));
+        QVERIFY(!montador.mensagemAberta());
     }
 
-    // A controller that never ends its text: held bytes stay under the limit and every cut goes
-    // on as a message (the station refuses it and answers), then whole messages come through.
+    // A controller that never ends its text: held bytes stay under the limit, the text is one
+    // message cut at the limit (the station refuses it and answers once), and what follows its
+    // end comes through whole.
     void mensagemSemFimFicaLimitada()
     {
         MontadorMensagens montador(0, 64);
@@ -510,11 +542,10 @@ private slots:
             maior = qMax(maior, montador.pendente());
         }
         QVERIFY2(maior < 64, qPrintable(QString::number(maior)));
-        QCOMPARE(obtidos.size(), 100 * 37 / 64);
-        for (const QByteArray &m : std::as_const(obtidos))
-            QCOMPARE(m, QByteArray(64, 'x'));
-        const Bytes retomada{QByteArray(100 * 37 % 64, 'x'), "ERRO2"};
-        QCOMPARE(montador.receber(QByteArray("\rERRO2")), retomada);
+        QCOMPARE(obtidos, Bytes{QByteArray(64, 'x')});
+        QVERIFY(montador.mensagemAberta());
+        QCOMPARE(montador.receber(QByteArray("\rERRO2")), Bytes{});
+        QCOMPARE(montador.encerrar(), QByteArray("ERRO2"));
     }
 
     // ---- serial link over a pseudo-terminal ----

@@ -189,6 +189,94 @@ private slots:
         QVERIFY(rotulo.readAll().contains("^XA"));
     }
 
+    // A host name in an address has the network library keep a lookup cache that Qt tears
+    // down with the application object, after the module is gone: the program must still end
+    // normally, whichever link looked the name up.
+    void enderecoPorNomeAteOFim_data()
+    {
+        QTest::addColumn<QString>("fornecedor");
+        QTest::addColumn<QString>("hostLinha");
+        QTest::addColumn<bool>("impressoraPorNome");
+        QTest::addColumn<QByteArray>("leitura");
+        QTest::newRow("controlador Torfresma") << "Torfresma" << "localhost" << false
+                                               << QByteArray("0000001230000001011R1012%15500g");
+        QTest::newRow("servidor Aplipack") << "Aplipack" << "localhost" << false << QByteArray();
+        QTest::newRow("impressora") << "Torfresma" << "127.0.0.1" << true << QByteArray("0000001230000001012R1012%15500g");
+    }
+
+    void enderecoPorNomeAteOFim()
+    {
+        QFETCH(QString, fornecedor);
+        QFETCH(QString, hostLinha);
+        QFETCH(bool, impressoraPorNome);
+        QFETCH(QByteArray, leitura);
+        QFile demo(ORVEX_ERP_DIR "/demo.sql");
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        m_banco->admin(QString::fromUtf8(demo.readAll()));
+        // Aplipack: the station connects to this server; Torfresma: only its free port is kept.
+        QTcpServer equipamento;
+        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
+        const quint16 porta = equipamento.serverPort();
+        if (fornecedor == "Torfresma")
+            equipamento.close();
+        m_banco->admin(QString("update orvex_pcp.linha_producao set fornecedor_esteira_automat = '%1',"
+                               " host_automatizacao = '%2', port_automatizacao = %3 where id_linha_producao = 10")
+                           .arg(fornecedor, hostLinha)
+                           .arg(porta));
+        QTemporaryDir pasta;
+        QTcpServer impressora;
+        QVERIFY(impressora.listen(QHostAddress::LocalHost, 0));
+        const QString destino = impressoraPorNome ? QString("localhost:%1").arg(impressora.serverPort())
+                                                  : pasta.filePath("zebra.prn");
+        m_banco->admin(QString("update orvex_pcp.parametro_balanca set porta_impressora_1 = '%1'").arg(destino));
+
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+        env.insert("ClientName", "ESTACAO01");
+        host.setProcessEnvironment(env);
+        host.start(ORVEX_HOST_PATH, {"--conexao", m_banco->conninfo(), "--linha", "10", "--iniciar", "--monitoragem",
+                                     "--fechar-apos", "4000"});
+        if (fornecedor == "Aplipack") {
+            QVERIFY2(equipamento.waitForNewConnection(8000), "the station never reached the server by its name");
+        } else {
+            QTcpSocket controlador;
+            QDeadlineTimer prazo(8000);
+            while (!prazo.hasExpired()) {
+                controlador.connectToHost(QHostAddress::LocalHost, porta);
+                if (controlador.waitForConnected(200))
+                    break;
+                controlador.abort();
+                QThread::msleep(100);
+            }
+            QCOMPARE(controlador.state(), QAbstractSocket::ConnectedState);
+            controlador.write(leitura);
+            QVERIFY(controlador.waitForBytesWritten(2000));
+            if (impressoraPorNome) {
+                if (!impressora.waitForNewConnection(8000)) {
+                    host.kill();
+                    host.waitForFinished();
+                    QFAIL(qPrintable("the label never reached the printer by its name: "
+                                     + QString::fromUtf8(host.readAllStandardOutput())));
+                }
+                QTcpSocket *rotulo = impressora.nextPendingConnection();
+                QDeadlineTimer prazoRotulo(5000);
+                QByteArray recebido;
+                while (!recebido.contains("^XZ") && rotulo->waitForReadyRead(prazoRotulo.remainingTime()))
+                    recebido += rotulo->readAll();
+                QVERIFY2(recebido.contains("^XA"), recebido.constData());
+            }
+            QVERIFY(controlador.waitForReadyRead(5000));
+            QCOMPARE(controlador.readAll(), QByteArray("200: Transa\xE7\xE3o OK"));
+        }
+        QVERIFY(host.waitForFinished(20000));
+        const QString erro = QString::fromUtf8(host.readAllStandardError());
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(host.exitCode() == 0, qPrintable(erro));
+        QVERIFY(QString::fromUtf8(host.readAllStandardOutput()).contains("Finalizando Processo"));
+    }
+
     // A line the user may not run is refused at once, with one line and status 1, and the
     // window does not stay open waiting for someone to close it.
     void linhaInexistente()

@@ -346,6 +346,35 @@ private slots:
             QCOMPARE(m_tocados[0], arquivo);
         QCOMPARE(m_bipes, bipes);
     }
+
+    // Without a player of its own the station hands the file to the platform's sound service.
+    void somPeloServicoDoSistema()
+    {
+        QTemporaryDir bin;
+        const QString registro = bin.filePath("tocado");
+        QFile tocador(bin.filePath("paplay"));
+        QVERIFY(tocador.open(QIODevice::WriteOnly));
+        tocador.write("#!/bin/sh\necho \"$1\" > '" + registro.toUtf8() + "'\n");
+        tocador.close();
+        tocador.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString arquivo = m_pasta.filePath("Erro.wav");
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+        f.close();
+        configurarSom(arquivo);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        SomErro::substituir({}, [&] { ++m_bipes; });
+        SomErro::tocar();
+        qputenv("PATH", path);
+        const auto tocado = [&registro] {
+            QFile f(registro);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+        };
+        QTRY_COMPARE(tocado(), arquivo);
+        QCOMPARE(m_bipes, 0);
+    }
 };
 
 int main(int argc, char **argv)

@@ -628,18 +628,21 @@ private slots:
         QVERIFY(m_eventos.isEmpty());
     }
 
-    // The layout's constants and the statement's ZPL_ columns are printer text; values are not.
-    void valoresNaoViramComandos_data()
+    // A field-list layout prints what its statement gives: the statement is the plant's own
+    // configuration, and stored layouts build printer commands in it, the whole label included.
+    void listaImprimeOQueOComandoDa_data()
     {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QByteArray>("impresso");
-        QTest::newRow("arquivo") << "V" << "select 'X ^XZ^XA~JA' valor, '^XZ' zpl_fim"
-                                 << QByteArray("^XA^FDX  XZ XA JA^FS^XZ\r\n");
-        QTest::newRow("unicode") << "U" << "select '58005E00' valor, '^XZ' zpl_fim" << QByteArray("^XA^FDX ^FS^XZ\r\n");
+        QTest::newRow("arquivo") << "V" << "select 'X ^FS^FO9,9^FDY' valor, '^XZ' zpl_fim"
+                                 << QByteArray("^XA^FDX ^FS^FO9,9^FDY^FS^XZ\r\n");
+        QTest::newRow("unicode, a etiqueta inteira pelo comando")
+            << "U" << "select '5E00580041005E0043004900320038005E0046004F00320030002C00320030005E0046004400C1006700750061005E00460053005E0058005A00' valor, '' zpl_fim"
+            << QByteArray("^XA^FD^XA^CI28^FO20,20^FD\xC3\x81gua^FS^XZ^FS\r\n");
     }
 
-    void valoresNaoViramComandos()
+    void listaImprimeOQueOComandoDa()
     {
         QFETCH(QString, tipo);
         QFETCH(QString, sql);

@@ -322,7 +322,7 @@ private slots:
         const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
         m_plc.caixa(caixa);
         QVERIFY(e().aguardarValor(kLinhas, "1"));
-        QCOMPARE(e().valor(kUltimaLinha), erro + "|-|");
+        QCOMPARE(e().valor(kUltimaLinha), erro + "|30|");
         const QString leitura = tag == "DTR" ? "ler DTR" : "ler 32 itens";
         const qsizetype lidas = m_plc.chamadas().count(leitura);
         QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count(leitura) >= lidas + 2, kPrazoMs);

@@ -166,6 +166,36 @@ private slots:
         QCOMPARE(EstacaoTeste::linhasCom(log, "Porta serial"), 0);
     }
 
+    // The reader sends pre-labels faster than boxes are weighed and stored: each one that comes
+    // while a box is processed is the next box, in order, none lost.
+    void leiturasDoLeitorDuranteACaixaNaoSePerdem()
+    {
+        e().admin("update orvex_pcp.linha_producao set timeout_pesagem = 200");
+        QVERIFY(e().iniciar(0, false));
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
+        balanca.start(50);
+        constexpr int kCaixas = 8;
+        QStringList lidos;
+        for (int caixa = 1; caixa <= kCaixas; ++caixa)
+            lidos << QString("000000123%1R1012%").arg(1000 + caixa, 10, 10, QChar('0'));
+        int enviados = 0;
+        QTimer leitor;
+        connect(&leitor, &QTimer::timeout, this, [&] {
+            if (enviados < lidos.size())
+                escrever(m_leitor->equipamento, lidos.at(enviados++).toLatin1() + "\r");
+        });
+        leitor.start(80);
+        QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", QString::number(kCaixas), 20000));
+        QStringList esperado;
+        for (const QString &l : std::as_const(lidos))
+            esperado << l + "15500g";
+        QCOMPARE(e().valor("select string_agg(string_plc, ',' order by id_producao_automatica)"
+                           "  from orvex_pcp.producao_automatica")
+                     .split(','),
+                 esperado);
+    }
+
     // The scale's pty goes away and comes back on the same path: one close in the log, the
     // port reopened by itself and the next box weighed.
     void balancaSomeEVolta()

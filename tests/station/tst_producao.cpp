@@ -193,6 +193,11 @@ private slots:
         QTest::newRow("duas leituras numa escrita") << QList<QByteArray>{r1 + r2} << kOk + kOk << "2";
         QTest::newRow("erro e leitura numa escrita, a leitura partida")
             << QList<QByteArray>{"ERRO2" + r1.left(20), r1.mid(20)} << "400: " + ERROR_0025 + kOk << "1";
+        QTest::newRow("palavra de erro dentro do texto, depois uma leitura")
+            << QList<QByteArray>{"xxERRO10yy", r1} << "400: " + ERROR_0026 + kOk << "1";
+        QTest::newRow("nulo depois do g") << QList<QByteArray>{r1 + QByteArray(1, '\0'), r2} << kOk + kOk << "2";
+        QTest::newRow("texto acima do limite, depois uma leitura")
+            << QList<QByteArray>{r1.left(25) + QByteArray(4975, '5') + "g", r2} << "400: " + ERROR_0002 + kOk << "1";
     }
 
     void mensagensPartidasOuJuntas()
@@ -515,6 +520,62 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return e().status() == "Parado"; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 5000));
         QVERIFY(e().janela()->vErroThread.load());
+    }
+
+    // The controller drops after the box is stored and before its "200": the failure row says
+    // the reply was not delivered, and the controller's exact resend from its new connection is
+    // answered "200" again with no second box or label; another reading of that pre-label is
+    // still a box already used.
+    void reenvioDaCaixaSemResposta()
+    {
+        QVERIFY(e().iniciar());
+        const QString boa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        e().prenderTabela("orvex_pcp.producao_automatica");
+        QVERIFY(e().escreverLido(boa.toLatin1()));
+        e().controlador().abort();
+        e().liberarTabela();
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 10000));
+        QTRY_COMPARE(e().rotulos().size(), 1);
+        const QString semResposta = "Resposta não entregue: O controlador da esteira desconectou antes de receber a"
+                                    " resposta \"200: Transação OK\"";
+        QCOMPARE(e().valor("select string_agg(mensagem_erro, '|' order by id_producao_automatica)"
+                           "  from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada|" + semResposta);
+
+        QVERIFY(e().iniciar());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QCOMPARE(e().enviar(boa), kOk);
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Reenvio da leitura da caixa já registrada"), 1);
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15600)), "400: " + ERROR_0005);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica"), QString("3"));
+        QCOMPARE(e().rotulos().size(), 1);
+    }
+
+    // The session breaks while the box's commit is under way (the server ends it from a check
+    // deferred to the commit): once the session is back the station looks the box up, finds it
+    // not stored, stops without a reply and with no row naming a box; the resend is stored once.
+    void confirmacaoInterrompidaConferida()
+    {
+        e().admin("create sequence orvex_pcp.corte_confirmacao; grant usage on orvex_pcp.corte_confirmacao to public;"
+                  " create function orvex_pcp.corta_confirmacao() returns trigger language plpgsql as"
+                  " $$ begin if nextval('orvex_pcp.corte_confirmacao') = 1 then"
+                  " perform pg_terminate_backend(pg_backend_pid()); end if; return null; end $$;"
+                  " create constraint trigger corta after insert on orvex_pcp.producao_automatica"
+                  " deferrable initially deferred for each row when (new.mensagem_erro = 'Gerado Lote Entrada')"
+                  " execute function orvex_pcp.corta_confirmacao()");
+        QVERIFY(e().iniciar());
+        const QString boa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        QCOMPARE(e().enviar(boa, 3000), QString());
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Iniciar"; }, 10000));
+        QVERIFY2(e().janela()->causaParada().contains("A confirmação da transação ficou sem resposta"),
+                 qPrintable(e().janela()->causaParada()));
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("0"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica where id_lote_entrada is not null"),
+                 QString("0"));
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(boa), kOk);
+        QCOMPARE(contagem(e(), "orvex_pcp.lote_entrada"), QString("1"));
     }
 
     // Every stop the line makes by itself says why on the window, under the status, until the

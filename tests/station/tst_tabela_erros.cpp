@@ -95,10 +95,12 @@ private slots:
         QTest::newRow("0020") << 19 << "ERROR_0020" << "Caixa selecionada para Coleta de Amostra." << "" << "";
         QTest::newRow("0021") << 20 << "ERROR_0021" << "O.P já atingiu a quantidade de peso programada para este produto." << "" << "";
         QTest::newRow("0022") << 21 << "ERROR_0022" << "Falta pesar o restante da O.P" << "" << "";
-        QTest::newRow("9992") << 22 << "ERROR_9992" << "Erro na impressão da etiqueta testeira" << "" << "";
-        QTest::newRow("9993 com aspas") << 23 << "ERROR_9993"
+        QTest::newRow("0023") << 22 << "ERROR_0023" << "Não leitura de pré-etiqueta na Aplipack" << "" << "";
+        QTest::newRow("0027") << 26 << "ERROR_0027" << "Falha balança (ERRO11) Torfresma" << "" << "";
+        QTest::newRow("9992") << 27 << "ERROR_9992" << "Erro na impressão da etiqueta testeira" << "" << "";
+        QTest::newRow("9993 com aspas") << 28 << "ERROR_9993"
                                         << "Erro ao montar estrutura de leitura: Quantidade de tag's divergente" << "" << "";
-        QTest::newRow("9999") << 29 << "ERROR_9999" << "Erro geral" << "" << "";
+        QTest::newRow("9999") << 34 << "ERROR_9999" << "Erro geral" << "" << "";
     }
 
     void linhas()
@@ -111,7 +113,7 @@ private slots:
         TQuery q;
         ListaErros::prepararConsulta(q);
         q.Open();
-        QCOMPARE(q.RecordCount(), 30); // 0001 to 0022 and 9992 to 9999
+        QCOMPARE(q.RecordCount(), 35); // 0001 to 0027 and 9992 to 9999
         q.MoverPara(indice);
         QCOMPARE(q.FieldByName("CODIGO").AsString(), codigo);
         QCOMPARE(q.FieldByName("DESCRICAO").AsString(), descricao);

@@ -63,14 +63,16 @@ class TstUi : public QObject {
 
     QString valor(const QString &sql) { return BancoTeste::valor(m_db ? static_cast<PGconn *>(m_db->Handle()) : nullptr, sql); }
     int inconsistencias() { return valor(QStringLiteral("select count(*) from orvex_fis.inconsistencia_contabilizacao")).toInt(); }
+    // On the module's session, as the posting routines that find them do: the rows are that
+    // session's own.
     void gravarInconsistencias(int quantidade, const QString &descricao)
     {
-        m_banco->admin(QStringLiteral("insert into orvex_fis.inconsistencia_contabilizacao"
-                                      " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
-                                      " select 1, timestamp '2026-12-15 10:00' + n * interval '1 minute', 'CH' || n,"
-                                      " 'NFE', 'DOC' || n, '%2' from generate_series(1, %1) n")
-                           .arg(quantidade)
-                           .arg(descricao));
+        valor(QStringLiteral("insert into orvex_fis.inconsistencia_contabilizacao"
+                             " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+                             " select 1, timestamp '2026-12-15 10:00' + n * interval '1 minute', 'CH' || n,"
+                             " 'NFE', 'DOC' || n, '%2' from generate_series(1, %1) n returning 1")
+                  .arg(quantidade)
+                  .arg(descricao));
     }
 
 private slots:
