@@ -549,6 +549,9 @@ void TF_ProducaoAutomatizada::IniciarThread()
         delete thread;
         // A set-up failure on record (the PLC's) shows in the grid, the station stopped.
         if (vErroThread) {
+            // A start that waited for the previous thread already shows running.
+            if (btnInicio->text() == kParar())
+                ControlaProcesso(false);
             definirStatus(kParado());
             AgendarAtualizacaoGrade();
             if (reiniciaMarcado || m_renovando)

@@ -1,13 +1,11 @@
 #include "Advertencia.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
 #include <mutex>
 #include <utility>
 
 namespace {
 
-// Swapped by a test while a thread may be showing a warning.
+// Swapped by a test while a thread may be giving a warning.
 std::mutex g_trava;
 std::function<void(const QString &)> g_exibidor;
 
@@ -20,15 +18,6 @@ std::function<void(const QString &)> gravador()
 } // namespace
 
 namespace Advertencia {
-
-void mostrar(const QString &texto)
-{
-    if (const auto exibidor = gravador()) {
-        exibidor(texto);
-        return;
-    }
-    QMessageBox::warning(nullptr, QCoreApplication::translate("Advertencia", ".:: Advertência ::."), texto);
-}
 
 void mostrar(const QString &texto, const std::function<void(const QString &)> &destino)
 {

@@ -171,6 +171,8 @@ void EstacaoTeste::fecharJanela()
 
 bool EstacaoTeste::abrirJanelaComReinicio(int pausaMs)
 {
+    if (m_janela)
+        parar();
     fecharJanela();
     QTemporaryDir pasta;
     const QString ini = pasta.filePath(QStringLiteral("station.ini"));

@@ -329,6 +329,32 @@ private slots:
         QCOMPARE(e().textoBotao(), QString("Parar"));
     }
 
+    // A renewal that finds the PLC away: no window waits for a click, the station stays stopped
+    // with the PLC's failure on the stop line, tries again by itself without the restart
+    // setting, and runs once the PLC is back.
+    void renovacaoComPlcAusente()
+    {
+        e().janela()->definirIntervaloReinicio(1000);
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        m_plc.reiniciar(); // the server is gone
+        QTRY_VERIFY_WITH_TIMEOUT(e().status().startsWith("Parado — reinício automático às "), kPrazoMs);
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        QVERIFY2(e().janela()->causaParada().startsWith("Parada por erro às ")
+                     && e().janela()->causaParada().contains("PLC plc-falso: "),
+                 qPrintable(e().janela()->causaParada()));
+        QVERIFY(e().janela()->estadosLigacoes().join('\n').startsWith("PLC plc-falso: falhou ("));
+        QCOMPARE(e().valor(kUltimaLinha), ERROR_9995 + "|30|-");
+        m_plc.servidor("plc-falso");
+        for (const char *tag : {"DSR", "DTR"})
+            m_plc.escrever(tag, "0");
+        for (int k = 0; k < 32; ++k)
+            m_plc.escrever(QString("DADOS[%1]").arg(k), "");
+        QTRY_COMPARE_WITH_TIMEOUT(e().textoBotao(), QString("Parar"), 2 * kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
+        QVERIFY(EstacaoTeste::linhasCom(log, ": Processo reiniciado automaticamente") >= 1);
+    }
+
     void leituraQueFalha_data()
     {
         QTest::addColumn<QString>("tag");
