@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QProgressBar;
@@ -134,4 +135,7 @@ struct TEtiqueta {
     bool etiquetaRetornoMateriaPrima = false;
     double pesoRetornoMateriaPrima = 0.0;
     double qtdeEtiquetaRetorno = 0.0;
+    // Where the label thread's messages go instead of the modal box: a running line has nobody
+    // to press Ok and must not wait for it. Called on the label thread.
+    std::function<void(const QString &)> destinoMensagens;
 };

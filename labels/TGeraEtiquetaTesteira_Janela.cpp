@@ -73,6 +73,10 @@ void TGeraEtiquetaTesteira::MostrarMensagem(const QString &mensagem, int tamanho
 
 void TGeraEtiquetaTesteira::MostrarMensagem()
 {
+    if (etiqueta.destinoMensagens) {
+        etiqueta.destinoMensagens(mensagemSincronizada.trimmed());
+        return;
+    }
     NaJanela([this] { ExibeMensagemPadrao(mensagemSincronizada.trimmed(), tamanhoFonteMsg, disparaSomErro); });
 }
 

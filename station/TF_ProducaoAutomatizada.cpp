@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 
-#include "Advertencia.h"
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
@@ -23,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <utility>
@@ -57,6 +58,12 @@ constexpr int kAtualizacaoGradeMs = 250;
 // The pause before a thread that ended by an error is started again: long enough for a
 // controller or a printer to come back, short enough not to hold the line.
 constexpr int kPausaReinicioPadraoMs = 3000;
+// The longest pause between restarts while their cause lasts.
+constexpr int kPausaReinicioMaximaMs = 30000;
+
+// The line under the status: a stop's cause in red, a warning in amber.
+const QColor kCorParada(200, 0, 0);
+const QColor kCorAviso(170, 100, 0);
 
 QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -289,9 +296,6 @@ void TF_ProducaoAutomatizada::CriarControles()
     fonteParada.setPointSize(12);
     fonteParada.setBold(true);
     edtUltimaParada->setFont(fonteParada);
-    QPalette paletaParada = edtUltimaParada->palette();
-    paletaParada.setColor(QPalette::Text, QColor(200, 0, 0));
-    edtUltimaParada->setPalette(paletaParada);
     edtUltimaParada->hide();
     geral->addWidget(edtUltimaParada);
 
@@ -379,7 +383,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     m_timerReinicio = new QTimer(this);
     m_timerReinicio->setObjectName(QStringLiteral("m_timerReinicio"));
     m_timerReinicio->setSingleShot(true);
-    m_timerReinicio->setInterval(kPausaReinicioPadraoMs);
+    m_pausaReinicioBase = kPausaReinicioPadraoMs;
     connect(m_timerReinicio, &QTimer::timeout, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { ReiniciarAutomaticamente(); }); });
 
@@ -474,7 +478,7 @@ void TF_ProducaoAutomatizada::LerConfiguracaoReinicio()
                                  || marcado == QLatin1String("sim") || marcado == QLatin1String("s"));
     bool ok = false;
     const int pausa = ConfiguracaoLocal::valor(QStringLiteral("estacao/pausa_reinicio_ms")).toInt(&ok);
-    m_timerReinicio->setInterval(ok && pausa >= 0 ? pausa : kPausaReinicioPadraoMs);
+    m_pausaReinicioBase = ok && pausa >= 0 ? pausa : kPausaReinicioPadraoMs;
 }
 
 void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice)
@@ -515,7 +519,8 @@ void TF_ProducaoAutomatizada::btnInicioClick()
     if (btnInicio->text() == kIniciar()) {
         // The operator's Start: the last stop has been seen, and no restart is due any more.
         m_timerReinicio->stop();
-        mostrarUltimaParada(QString());
+        m_pausaReinicio = 0;
+        mostrarUltimaParada(QString(), kCorParada);
         // The previous thread may still be ending; the new one waits for it (see ExecutarDepoisThread).
         if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
             m_inicioPendente = true;
@@ -530,21 +535,35 @@ void TF_ProducaoAutomatizada::btnInicioClick()
         return;
     }
     vReiniciaThread = false;
+    m_renovando = false;
     ControlaProcesso(false);
 }
 
 void TF_ProducaoAutomatizada::IniciarThread()
 {
+    for (qsizetype i = m_ligacoes.size() - 1; i >= 0; --i) {
+        if (!m_ligacoes.at(i).first) {
+            m_ligacoes.at(i).second->deleteLater();
+            m_ligacoes.removeAt(i);
+        }
+    }
     auto *thread = new TThreadLeitura(this, edtprogresso);
     if (thread->CriacaoInterrompida()) {
         delete thread;
         // A set-up failure on record (the PLC's) shows in the grid, the station stopped.
         if (vErroThread) {
+            // A start that waited for the previous thread already shows running.
+            if (btnInicio->text() == kParar())
+                ControlaProcesso(false);
             definirStatus(kParado());
             AgendarAtualizacaoGrade();
+            if (reiniciaMarcado || m_renovando)
+                AgendarReinicio();
         }
         return;
     }
+    m_renovando = false;
+    m_inicioThread.start();
     connect(thread, &QThread::finished, this, [this, thread] { ExecutarDepoisThread(thread); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ThreadLeituraAtual = thread;
@@ -614,9 +633,10 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
         // Only a thread that ended by an error comes back, after a pause that lets a
         // controller or a printer return; the operator's Stop cleared the wish.
         if (vErroThread && vReiniciaThread && thread->Terminated()) {
-            vReiniciaThread = false;
-            Monitoragem(QStringLiteral("Reinício automático do processo em %1 ms").arg(m_timerReinicio->interval()));
-            m_timerReinicio->start();
+            // A run that lasted served its restarts: the next failure waits the short pause again.
+            if (m_inicioThread.isValid() && m_inicioThread.elapsed() > 2 * kPausaReinicioMaximaMs)
+                m_pausaReinicio = 0;
+            AgendarReinicio();
         }
     }
     if (m_inicioPendente) {
@@ -625,17 +645,40 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
     }
 }
 
+// The restart waits while its cause lasts (the database, a port, the PLC), each pause twice the
+// one before, up to kPausaReinicioMaximaMs; the status says when the next attempt comes.
+void TF_ProducaoAutomatizada::AgendarReinicio()
+{
+    vReiniciaThread = false;
+    const int pausa = m_pausaReinicio > 0 ? m_pausaReinicio : m_pausaReinicioBase;
+    m_pausaReinicio = std::min(std::max(pausa, 1) * 2, std::max(kPausaReinicioMaximaMs, m_pausaReinicioBase));
+    Monitoragem(QStringLiteral("Reinício automático do processo em %1 ms").arg(pausa));
+    definirStatus(tr("Parado — reinício automático às %1")
+                      .arg(QTime::currentTime().addMSecs(pausa).toString(QStringLiteral("hh:mm:ss"))));
+    m_timerReinicio->start(pausa);
+}
+
 void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
 {
     if (executando() || btnInicio->text() != kIniciar())
         return;
+    const QString parada = edtUltimaParada->text();
+    try {
+        IniciarThread();
+    } catch (const std::exception &erro) {
+        // The cause is still there (the server away): the line stays stopped and tries again.
+        const QString causa = tr("reinício automático não concluído: %1").arg(MensagemDaExcecao(erro));
+        Monitoragem(causa);
+        mostrarUltimaParada(tr("Parada por erro às %1: %2").arg(horaAgora(), causa), kCorParada);
+        vErroThread = true;
+        AgendarReinicio();
+        return;
+    }
+    if (!executando())
+        return; // the set-up refused again; its cause is on the stop line and the next attempt planned
     Monitoragem(QStringLiteral("Processo reiniciado automaticamente"));
-    if (!edtUltimaParada->text().isEmpty())
-        mostrarUltimaParada(edtUltimaParada->text() + tr(" — reiniciada automaticamente às %1").arg(horaAgora()));
-    // Nobody may be at the window to press OK: what Start warns about goes to the log.
-    const Advertencia::Desviadas desvio(
-        [this](const QString &texto) { Monitoragem(QStringLiteral("Aviso no reinício automático: ") + texto); });
-    IniciarThread();
+    if (!parada.isEmpty())
+        mostrarUltimaParada(parada + tr(" — reiniciada automaticamente às %1").arg(horaAgora()), kCorParada);
 }
 
 void TF_ProducaoAutomatizada::RegistrarCausaParada(const QString &causa)
@@ -644,45 +687,70 @@ void TF_ProducaoAutomatizada::RegistrarCausaParada(const QString &causa)
     const QString texto = tr("Parada por erro às %1: %2").arg(horaAgora(), causa);
     PassagemEntreThreads::naFila(this, [janela, texto] {
         if (janela)
-            janela->mostrarUltimaParada(texto);
+            janela->mostrarUltimaParada(texto, kCorParada);
     });
 }
 
 QString TF_ProducaoAutomatizada::causaParada() const { return edtUltimaParada->text(); }
 
-void TF_ProducaoAutomatizada::MostrarAvisoInicio(const QString &aviso)
+void TF_ProducaoAutomatizada::Avisar(const QString &aviso)
 {
-    const QString atual = edtUltimaParada->text();
-    mostrarUltimaParada(atual.isEmpty() ? aviso : atual + QStringLiteral(" | ") + aviso);
+    Monitoragem(aviso);
+    mostrarAviso(tr("Aviso às %1: %2").arg(horaAgora(), aviso));
 }
 
-void TF_ProducaoAutomatizada::mostrarUltimaParada(const QString &texto)
+// A stop's cause stays until the next Start: a warning that comes after it is in the log only.
+void TF_ProducaoAutomatizada::mostrarAviso(const QString &texto)
 {
+    if (edtUltimaParada->property("parada").toBool())
+        return;
+    mostrarUltimaParada(texto, kCorAviso);
+}
+
+void TF_ProducaoAutomatizada::mostrarUltimaParada(const QString &texto, const QColor &cor)
+{
+    edtUltimaParada->setProperty("parada", cor == kCorParada && !texto.isEmpty());
+    QPalette paleta = edtUltimaParada->palette();
+    paleta.setColor(QPalette::Text, cor);
+    edtUltimaParada->setPalette(paleta);
     edtUltimaParada->setText(texto);
     edtUltimaParada->setToolTip(texto);
     edtUltimaParada->setCursorPosition(0);
     edtUltimaParada->setVisible(!texto.isEmpty());
 }
 
-void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao)
+QLabel *TF_ProducaoAutomatizada::novoRotuloLigacao()
 {
-    if (!ligacao)
-        return;
     auto *rotulo = new QLabel(pnLigacoes);
     QFont fonte = rotulo->font();
     fonte.setBold(true);
     rotulo->setFont(fonte);
     auto *layout = static_cast<QHBoxLayout *>(pnLigacoes->layout());
     layout->insertWidget(layout->count() - 1, rotulo);
+    return rotulo;
+}
+
+void TF_ProducaoAutomatizada::pintarLigacao(QLabel *rotulo, const QString &nomeEndereco,
+                                            LigacaoEquipamento::Estado estado, const QString &detalhe, bool registrar)
+{
+    const QString texto = nomeEndereco + QStringLiteral(": ") + textoEstadoLigacao(estado, detalhe);
+    rotulo->setText(texto);
+    rotulo->setToolTip(texto);
+    QPalette paleta = rotulo->palette();
+    paleta.setColor(QPalette::WindowText, corEstadoLigacao(estado));
+    rotulo->setPalette(paleta);
+    if (registrar)
+        Monitoragem(QStringLiteral("Ligação ") + texto);
+}
+
+void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao)
+{
+    if (!ligacao)
+        return;
+    QLabel *rotulo = novoRotuloLigacao();
     m_ligacoes.append({ligacao, rotulo});
     const auto mostrar = [this, nome, ligacao, rotulo](LigacaoEquipamento::Estado estado, const QString &detalhe) {
-        const QString texto = nome + QLatin1Char(' ') + ligacao->endereco() + QStringLiteral(": ")
-            + textoEstadoLigacao(estado, detalhe);
-        rotulo->setText(texto);
-        QPalette paleta = rotulo->palette();
-        paleta.setColor(QPalette::WindowText, corEstadoLigacao(estado));
-        rotulo->setPalette(paleta);
-        Monitoragem(QStringLiteral("Ligação ") + texto);
+        pintarLigacao(rotulo, nome + QLatin1Char(' ') + ligacao->endereco(), estado, detalhe, true);
     };
     mostrar(ligacao->estado(), ligacao->detalheEstado());
     connect(ligacao, &LigacaoEquipamento::estadoMudou, rotulo, mostrar);
@@ -698,11 +766,44 @@ void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipam
     });
 }
 
+void TF_ProducaoAutomatizada::MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado,
+                                                  const QString &detalhe)
+{
+    QLabel *rotulo = nullptr;
+    for (const auto &[ligacao, existente] : std::as_const(m_ligacoes)) {
+        if (!ligacao && existente->property("nome").toString() == nomeEndereco)
+            rotulo = existente;
+    }
+    if (!rotulo) {
+        rotulo = novoRotuloLigacao();
+        rotulo->setProperty("nome", nomeEndereco);
+        m_ligacoes.append({nullptr, rotulo});
+    }
+    // A link that stays up (a printer taking label after label) is logged when its state changes.
+    const bool mudou = rotulo->property("estado") != QVariant(int(estado)) || estado != LigacaoEquipamento::Estado::Conectada;
+    rotulo->setProperty("estado", int(estado));
+    pintarLigacao(rotulo, nomeEndereco, estado, detalhe, mudou);
+}
+
+void TF_ProducaoAutomatizada::NaJanelaDe(const QPointer<TF_ProducaoAutomatizada> &janela,
+                                         std::function<void(TF_ProducaoAutomatizada &)> passo)
+{
+    if (janela && QThread::currentThread() == janela->thread()) {
+        passo(*janela);
+        return;
+    }
+    // The application outlives every window, so the call can always be queued.
+    PassagemEntreThreads::naFila(QCoreApplication::instance(), [janela, passo = std::move(passo)] {
+        if (janela)
+            passo(*janela);
+    });
+}
+
 QStringList TF_ProducaoAutomatizada::estadosLigacoes() const
 {
     QStringList estados;
     for (const auto &[ligacao, rotulo] : m_ligacoes) {
-        if (ligacao)
+        if (ligacao || rotulo->property("nome").isValid())
             estados << rotulo->text();
     }
     return estados;
@@ -714,9 +815,12 @@ void TF_ProducaoAutomatizada::definirIntervaloReinicio(int ms)
     TimerThread->setInterval(ms);
 }
 
+// The renewal must not leave the line stopped because the PLC was away for a moment: a start
+// it could not make is tried again as an automatic restart would be, whatever the setting.
 void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
     btnInicioClick();
+    m_renovando = true;
     btnInicioClick();
 }
 

@@ -2,11 +2,14 @@
 // The automated production station window: the operator picks the line and the date, starts
 // and stops the reading thread and watches the day's boxes and errors.
 #include "TQuery.h"
+#include "LigacaoEquipamento.h"
 #include "TextosRecebidos.h"
 
+#include <functional>
 #include <memory>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <atomic>
 #include <mutex>
@@ -27,7 +30,6 @@ class ModeloMainTable;
 class TThreadLeitura;
 
 class EstadoEtiqueta;
-class LigacaoEquipamento;
 class QLabel;
 
 class TF_ProducaoAutomatizada : public QDialog {
@@ -61,7 +63,8 @@ public:
     // the thread copied at its creation. Never raises: the running label's state, or null when
     // it could not be handed over.
     static std::shared_ptr<EstadoEtiqueta> ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
-                              const QString &portaImpressora, const QString &nomeTerminal);
+                              const QString &portaImpressora, const QString &nomeTerminal,
+                              std::function<void(const QString &)> destinoMensagens);
     // The status box: "Parado" in red, anything else in black.
     void definirStatus(const QString &texto);
     QColor corErroGeral() const;
@@ -101,14 +104,23 @@ public:
 
     // Shows the link's state on the window while the link exists ("Balança COM3: conectado").
     void MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao);
+    // A link that is not an equipment link (the PLC, the label printer), by its name and
+    // address, shown until the next Start. Window's thread.
+    void MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado, const QString &detalhe);
     // The states shown, in the order the links were added.
     QStringList estadosLigacoes() const;
     // Why the station stopped by itself, shown until the operator starts it again. Any thread.
     void RegistrarCausaParada(const QString &causa);
     QString causaParada() const;
-    // A warning found at Start that does not stop the line (a printer that cannot print): on
-    // the same line as a stop's cause, until the next Start. Window's thread.
-    void MostrarAvisoInicio(const QString &aviso);
+    // A warning that does not stop the line (a printer that cannot print, a device that will
+    // not open, a label that did not go out): the monitor log and, with its time, the line of a
+    // stop's cause, where a later warning replaces it until a stop or the next Start. Nothing
+    // waits for a click: the line may be running unattended. Window's thread.
+    void Avisar(const QString &aviso);
+    // Runs the step on the window's thread, at once when called there, from any thread, also one
+    // that may outlive the window (a label thread); nothing when the window is gone.
+    static void NaJanelaDe(const QPointer<TF_ProducaoAutomatizada> &janela,
+                           std::function<void(TF_ProducaoAutomatizada &)> passo);
 
 signals:
     // Every line of the monitor log as it is appended (the host can echo it).
@@ -130,8 +142,13 @@ private:
     void ExecutarDepoisThread(TThreadLeitura *thread);
     void TimerThreadTimer();
     void ReiniciarAutomaticamente();
+    void AgendarReinicio();
     void LerConfiguracaoReinicio();
-    void mostrarUltimaParada(const QString &texto);
+    void mostrarUltimaParada(const QString &texto, const QColor &cor);
+    void mostrarAviso(const QString &texto);
+    QLabel *novoRotuloLigacao();
+    void pintarLigacao(QLabel *rotulo, const QString &nomeEndereco, LigacaoEquipamento::Estado estado,
+                       const QString &detalhe, bool registrar);
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
     // To the window (from the given line on), the day's file and linhaMonitorada.
@@ -178,8 +195,15 @@ private:
     MemoMonitoragem *mmMonitorar = nullptr;
     QCheckBox *cbReiniciaThread = nullptr;
     QTimer *TimerThread = nullptr;
-    // The pause before a thread that ended by an error is started again.
+    // The pause before a thread that ended by an error is started again: the configured one
+    // first, then twice the one before while the restarts fail (0: the configured one next).
     QTimer *m_timerReinicio = nullptr;
+    int m_pausaReinicioBase = 0;
+    int m_pausaReinicio = 0;
+    // When the running thread started: a run that lasted resets the pause.
+    QElapsedTimer m_inicioThread;
+    // A renewal's start is under way: it is retried until it takes.
+    bool m_renovando = false;
     // The last stop's cause, or a Start warning, in red under the status.
     QLineEdit *edtUltimaParada = nullptr;
     QFrame *pnLigacoes = nullptr;

@@ -7,7 +7,8 @@
 
 std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
                                             double idLayoutErro, const QString &portaImpressora,
-                                            const QString &nomeTerminal)
+                                            const QString &nomeTerminal,
+                                            std::function<void(const QString &)> destinoMensagens)
 {
     try {
         TEtiqueta etiqueta;
@@ -25,6 +26,7 @@ std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quant
         etiqueta.numeroCaixa = numeroCaixa;
         etiqueta.dataBaseName = QStringLiteral("data_base");
         etiqueta.nomeTerminal = nomeTerminal;
+        etiqueta.destinoMensagens = std::move(destinoMensagens);
         return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
     } catch (...) {
         return nullptr;

@@ -73,9 +73,8 @@ void TThreadLeitura::VerificarImpressora()
     const QString aviso = tr("Impressora de etiquetas da estação inutilizável (%1): as etiquetas das caixas não serão "
                              "impressas. Verifique a porta da impressora nos parâmetros da estação.")
                               .arg(problema);
-    m_janela->Monitoragem(aviso);
-    m_janela->MostrarAvisoInicio(aviso);
-    Advertencia::mostrar(aviso);
+    MostrarLigacaoAvulsa(NomeImpressora(), LigacaoEquipamento::Estado::Falhou, problema);
+    Avisar(aviso);
 }
 
 void TThreadLeitura::Start()
@@ -221,7 +220,7 @@ void TThreadLeitura::CaminhoErro()
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
         const auto estado = TF_ProducaoAutomatizada::ImpressaoErro(
             1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
-            vPortaImpressora, vNomeEstacao);
+            vPortaImpressora, vNomeEstacao, DestinoAvisos());
         if (estado)
             AguardarEtiqueta(*estado);
         Monitorar(QStringLiteral("Fim Impressao Erro"));
@@ -347,4 +346,28 @@ void TThreadLeitura::Monitorar(const QString &texto)
 {
     if (m_janela)
         m_janela->Monitoragem(texto);
+}
+
+void TThreadLeitura::Avisar(const QString &aviso) const { Advertencia::mostrar(aviso, DestinoAvisos()); }
+
+void TThreadLeitura::MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado,
+                                         const QString &detalhe) const
+{
+    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [nomeEndereco, estado, detalhe](TF_ProducaoAutomatizada &j) {
+        j.MostrarLigacaoAvulsa(nomeEndereco, estado, detalhe);
+    });
+}
+
+QString TThreadLeitura::NomeImpressora() const { return tr("Impressora") + QLatin1Char(' ') + vPortaImpressora.trimmed(); }
+
+QString TThreadLeitura::NomePlc() const
+{
+    return TagServer.isEmpty() ? tr("PLC") : tr("PLC") + QLatin1Char(' ') + TagServer;
+}
+
+std::function<void(const QString &)> TThreadLeitura::DestinoAvisos() const
+{
+    return [janela = m_janela](const QString &aviso) {
+        TF_ProducaoAutomatizada::NaJanelaDe(janela, [aviso](TF_ProducaoAutomatizada &j) { j.Avisar(aviso); });
+    };
 }

@@ -3,6 +3,7 @@
 // the database, binds it to an order item, files it into its separation lot, records the box
 // and answers the equipment; or records the failure and answers with the error.
 #include "Excecao.h"
+#include "LigacaoEquipamento.h"
 #include "TBalanca.h"
 #include "TDatabase.h"
 #include "TDateTime.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,6 +95,9 @@ private:
     void PrepararPlc();
     void CarregarParametrosPlc();
     bool AdicionarItensPlc();
+    QList<QPair<int, QString>> ItensPlc() const;
+    void PerderPlc(const QString &motivo);
+    void ReconectarPlc();
     bool AdicionarItemPlc(int indice, const QString &nome);
     void FalhaCriacaoPlc(const QString &erro, const QString &causa);
     void DesconectarPlc();
@@ -141,6 +146,14 @@ private:
     void Sincronizar();
     void ExecutaBotaoAtualizar();
     void Monitorar(const QString &texto);
+    // A warning nobody has to acknowledge: the monitor log and the window's warning line.
+    void Avisar(const QString &aviso) const;
+    std::function<void(const QString &)> DestinoAvisos() const;
+    // The PLC's or the label printer's caption on the window's link line. Any thread.
+    void MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado,
+                              const QString &detalhe = QString()) const;
+    QString NomeImpressora() const;
+    QString NomePlc() const;
     void Status(const QString &texto);
 
     // Equipment.
@@ -296,9 +309,14 @@ private:
     static constexpr int kItemIdentificador = 99;
     QString TagServer, TagIdent, TagRead, TagWrite;
     int QtdeTagLeitura = 31;
-    // The reading thread's: the connection was found lost (nothing more is read until a new
-    // start), and the reason of the last read failure recorded (a repeat is not recorded again).
+    // The reading thread's: the connection was found lost (it is looked for again after
+    // m_pausaPlcMs, doubled after each failed attempt), and the reason of the last read failure
+    // recorded (a repeat is not recorded again).
     bool m_plcPerdido = false;
+    int m_pausaPlcMs = 0;
+    // Tag writes handed to the window's thread and not yet made; shared with them, which may
+    // run after the thread has ended.
+    std::shared_ptr<std::atomic<int>> m_escritasPlcPendentes = std::make_shared<std::atomic<int>>(0);
     QString m_falhaPlc;
     // Since the last box read from the PLC.
     QElapsedTimer m_ultimaCaixaPlc;

@@ -12,7 +12,10 @@
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
 
+#include <QTime>
+
 #include <cmath>
+#include <memory>
 
 using namespace MensagensErro;
 
@@ -55,8 +58,15 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
 {
     if (FCodigoProduto.trimmed().isEmpty())
         return;
+    // The label thread's message, if it gave one, names the cause on the printer's caption; it
+    // is written before the label's end, which the wait below sees.
+    auto mensagem = std::make_shared<QString>();
     try {
-        const TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        etiqueta.destinoMensagens = [mensagem, avisar = DestinoAvisos()](const QString &texto) {
+            *mensagem = texto;
+            avisar(texto);
+        };
         Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida);
         Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
@@ -66,9 +76,13 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
             throw Excecao(v_gera_etiqueta->mensagemErro());
         if (!v_gera_etiqueta->resultado().retornoValidacaoTesteira)
             throw Excecao(QStringLiteral("Etiqueta não impressa"));
+        MostrarLigacaoAvulsa(NomeImpressora(), LigacaoEquipamento::Estado::Conectada,
+                             tr("última etiqueta entregue às %1").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
     } catch (const std::exception &erro) {
         // One failure, one row: the error path writes it, with the box and its order.
         Monitorar(QStringLiteral("Etiqueta da caixa não impressa: ") + MensagemDaExcecao(erro));
+        MostrarLigacaoAvulsa(NomeImpressora(), LigacaoEquipamento::Estado::Falhou,
+                             mensagem->isEmpty() ? MensagemDaExcecao(erro) : *mensagem);
         vERRO = ERROR_9992;
     }
 }

@@ -60,10 +60,11 @@ void TThreadLeitura::AvisarSemConexao(LigacaoClienteTcp *cliente)
     if (!espera)
         return;
     const QString aviso = AvisoPortaIndisponivel(cliente->host() + QLatin1Char(':') + QString::number(cliente->porta()));
-    QObject::connect(espera, &EsperaConexao::terminada, m_janela.data(), [aviso](bool conectada) {
-        if (!conectada)
-            Advertencia::mostrar(aviso);
-    });
+    QObject::connect(espera, &EsperaConexao::terminada, m_janela.data(),
+                     [aviso, destino = DestinoAvisos()](bool conectada) {
+                         if (!conectada)
+                             Advertencia::mostrar(aviso, destino);
+                     });
 }
 
 void TThreadLeitura::AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, const QString &porta)
@@ -117,7 +118,7 @@ void TThreadLeitura::ConectarAplipack()
     janela.MostrarLigacao(tr("Servidor Aplipack"), ssClientAutomatizacao.data());
     QString erro;
     if (!ssClientAutomatizacao->abrir(&erro)) {
-        Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"")
+        Avisar(tr("Não foi possível abrir a porta de comunicação \"")
                              + (erro.isEmpty() ? tr("endereço de automação não informado") : erro));
         return;
     }
@@ -152,9 +153,19 @@ void TThreadLeitura::ConectarTorfresma()
         erro = QStringLiteral("falha desconhecida");
     if (configuracao.porta == 0)
         erro = QStringLiteral("porta de automação inválida (%1)").arg(porta);
+    // A station that cannot listen would show running and never receive a reading: it stays
+    // stopped, with the cause and the failed link on the window, like a line stopped by an error.
     if (!erro.isEmpty()) {
-        janela.Monitoragem(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro);
-        Advertencia::mostrar(tr("Não foi possível abrir a porta de comunicação \"") + erro);
+        m_criacaoInterrompida = true;
+        janela.vErroThread = true;
+        janela.vReiniciaThread = janela.reiniciaMarcado.load();
+        const QString causa = tr("Não foi possível abrir a porta de comunicação \"") + erro;
+        janela.Monitoragem(causa);
+        janela.RegistrarCausaParada(causa);
+        // The link goes with the thread that is not started; its failure stays on the link line.
+        const bool falhou = servidor->estado() == LigacaoEquipamento::Estado::Falhou;
+        MostrarLigacaoAvulsa(tr("Controlador Torfresma") + QLatin1Char(' ') + servidor->endereco(),
+                             LigacaoEquipamento::Estado::Falhou, falhou ? servidor->detalheEstado() : erro);
     }
 }
 
@@ -176,7 +187,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
     Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(vEmpresaSelecionada);
     Q_Balanca->Open();
     if (Q_Balanca->IsEmpty()) {
-        Advertencia::mostrar(tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        Avisar(tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         return false;
     }
     // The scale's serial port is its entry of the station's scale list (SetarConfiguracaoBalanca).
@@ -199,7 +210,7 @@ bool TThreadLeitura::PrepararBalancaELeitor()
         int(Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat()));
     // Checked on the loaded record: before loading it would always read as unset.
     if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-        Advertencia::mostrar(tr("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
+        Avisar(tr("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
         return false;
     }
     CriaListaBalanca();
@@ -245,7 +256,7 @@ void TThreadLeitura::SetarConfiguracaoLeitor()
         return;
     const ResultadoConexao leitor = ConectarPerifericoLeitor(ComPortLeitor.data(), DataPacketLeitor.data(), parametroPeriferico);
     if (!leitor.aviso.isEmpty())
-        Advertencia::mostrar(leitor.aviso);
+        Avisar(leitor.aviso);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
@@ -283,12 +294,12 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
             ComPortBalanca->fechar();
         const ResultadoConexao balanca = ConectarPerifericoBalanca(ComPortBalanca.data(), parametroPeriferico);
         if (!balanca.aviso.isEmpty())
-            Advertencia::mostrar(balanca.aviso);
+            Avisar(balanca.aviso);
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsVariant();
         const DeteccaoBalanca deteccao = DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data());
         if (!deteccao.aviso.isEmpty())
-            Advertencia::mostrar(deteccao.aviso);
+            Avisar(deteccao.aviso);
         AtualizarPortaBalanca(parametroPeriferico, deteccao.portaEncontrada);
     } else if (comunicacao == QLatin1String("I")) {
         if (!ssClientBalanca || ssClientBalanca->ativa())
@@ -297,7 +308,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         m_janela->MostrarLigacao(tr("Balança"), ssClientBalanca.data());
         const ResultadoConexao balanca = ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
         if (!balanca.aviso.isEmpty())
-            Advertencia::mostrar(balanca.aviso);
+            Avisar(balanca.aviso);
         AvisarSemConexao(ssClientBalanca.data());
     }
 }

@@ -11,6 +11,9 @@
 #include "TQuery.h"
 #include "TextoAnsi.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace MensagensErro;
@@ -27,6 +30,9 @@ constexpr int kEsperaAposCaixaMs = 50;
 constexpr qint64 kJanelaAposCaixaMs = 1000;
 // How long a pass without a PLC waits on the stop flag before looking again.
 constexpr int kEsperaParadaMs = 1000;
+// The pauses between attempts to find a lost PLC again.
+constexpr int kPausaReconexaoPlcMinimaMs = 500;
+constexpr int kPausaReconexaoPlcMaximaMs = 10000;
 
 } // namespace
 
@@ -47,11 +53,12 @@ void TThreadLeitura::PrepararPlc()
         m_plc->conectar(TagServer);
     } catch (const Excecao &e) {
         FalhaCriacaoPlc(ERROR_9995, e.mensagem());
-        Advertencia::mostrar(ERROR_9995);
+        Avisar(ERROR_9995);
         return;
     }
     if (!AdicionarItensPlc())
         return;
+    MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Conectada);
     // Watching the flag from now on, so that no change between the first read and the first
     // wait goes unseen.
     try {
@@ -82,13 +89,20 @@ void TThreadLeitura::CarregarParametrosPlc()
     TagWrite = q.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
 }
 
+// The ready tag, the data-ready tag, then the data tags.
+QList<QPair<int, QString>> TThreadLeitura::ItensPlc() const
+{
+    QList<QPair<int, QString>> itens{{kItemEscrita, TagWrite}, {kItemIdentificador, TagIdent}};
+    for (int i = 0; i <= QtdeTagLeitura; ++i)
+        itens.append({i, TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')});
+    return itens;
+}
+
 bool TThreadLeitura::AdicionarItensPlc()
 {
-    if (!AdicionarItemPlc(kItemEscrita, TagWrite) || !AdicionarItemPlc(kItemIdentificador, TagIdent))
-        return false;
     try {
-        for (int i = 0; i <= QtdeTagLeitura; ++i) {
-            if (!AdicionarItemPlc(i, TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')))
+        for (const auto &[indice, nome] : ItensPlc()) {
+            if (!AdicionarItemPlc(indice, nome))
                 return false;
         }
         const int esperados = QtdeTagLeitura + 3;
@@ -120,6 +134,8 @@ void TThreadLeitura::FalhaCriacaoPlc(const QString &erro, const QString &causa)
     m_janela->vErroThread = true;
     m_janela->vReiniciaThread = false;
     Monitorar(causa);
+    MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Falhou, causa);
+    m_janela->RegistrarCausaParada(NomePlc() + QStringLiteral(": ") + causa);
     CriarLinhaCriacao();
     m_criacaoInterrompida = true;
 }
@@ -146,15 +162,22 @@ void TThreadLeitura::DesconectarPlc()
 {
     if (!m_plc)
         return;
+    // A PLC that failed keeps its failure on the link line.
+    const bool estavaConectado = m_plc->conectado() && !m_plcPerdido && !m_criacaoInterrompida;
     for (const QString &falha : m_plc->desconectar())
         Monitorar(QStringLiteral("Desconexão do PLC: ") + falha);
+    if (estavaConectado)
+        MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Fechada);
 }
 
 void TThreadLeitura::EscreverPlc(const QList<EscritaPlc> &escritas)
 {
     if (!m_plc || !m_janela)
         return;
-    const auto escrever = [plc = m_plc, janela = QPointer<TF_ProducaoAutomatizada>(m_janela), escritas] {
+    ++*m_escritasPlcPendentes;
+    const auto escrever = [plc = m_plc, janela = QPointer<TF_ProducaoAutomatizada>(m_janela), escritas,
+                           pendentes = m_escritasPlcPendentes] {
+        const auto feita = qScopeGuard([&] { --*pendentes; });
         // After Stop the link is closed and the signals are Stop's to give.
         if (!janela || !plc->conectado())
             return;
@@ -176,8 +199,12 @@ void TThreadLeitura::EscreverPlc(const QList<EscritaPlc> &escritas)
 
 QString TThreadLeitura::LerAsuan()
 {
-    if (!m_plc || m_plcPerdido || !m_plc->conectado()) {
-        // Nothing to read until a new start connects again.
+    if (m_plc && m_plcPerdido) {
+        ReconectarPlc();
+        return {};
+    }
+    // Closed by Stop, which is ending the thread.
+    if (!m_plc || !m_plc->conectado()) {
         while (m_janela && !Terminated())
             m_janela->textos().esperar([this] { return Terminated(); }, kEsperaParadaMs);
         return {};
@@ -204,8 +231,18 @@ QString TThreadLeitura::LerAsuan()
         }
         Monitorar(QStringLiteral("String Lida Atual = ") + leitura);
         Monitorar(QStringLiteral("FStringAnterior = ") + FStringAnterior);
-        if (leitura == FStringAnterior)
-            leitura.clear(); // the PLC still shows the box already handled
+        if (leitura == FStringAnterior && !leitura.isEmpty()) {
+            // Until the station's own reset has been written, the PLC still shows the box just
+            // handled. After it, the same box offered again (sent round again, or resent by a
+            // PLC after its own restart) records nothing new, but its dialogue ends as a box's
+            // does, or the PLC would wait for the reset with its next box.
+            if (*m_escritasPlcPendentes == 0) {
+                Monitorar(QStringLiteral("Caixa repetida (igual à anterior): nada gravado, DTR e DSR reiniciados"));
+                Sincronizar();
+                Aguardando();
+            }
+            leitura.clear();
+        }
         Monitorar(QStringLiteral("Valor Retorno Balanca: ") + leitura);
     }
     m_falhaPlc.clear();
@@ -264,8 +301,48 @@ void TThreadLeitura::AguardarMudancaDtr()
     } catch (const ErroPlc &e) {
         if (Terminated() || !m_plc->conectado())
             return;
-        m_plcPerdido = true;
-        Monitorar(QStringLiteral("Conexão com o PLC perdida: ") + e.mensagem());
-        Status(tr("Conexão com o PLC perdida - Pare e inicie a estação"));
+        PerderPlc(e.mensagem());
     }
+}
+
+// A loss is recorded once (ERROR_9996), unless a failed read of this loss already was.
+void TThreadLeitura::PerderPlc(const QString &motivo)
+{
+    m_plcPerdido = true;
+    m_pausaPlcMs = kPausaReconexaoPlcMinimaMs;
+    Monitorar(QStringLiteral("Conexão com o PLC perdida: ") + motivo);
+    Status(tr("Conexão com o PLC perdida - reconectando..."));
+    MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Aguardando, tr("reconectando: %1").arg(motivo));
+    if (m_falhaPlc.isEmpty())
+        vERRO = ERROR_9996;
+    m_falhaPlc = motivo;
+}
+
+// While the line runs, the PLC is looked for again, each pause twice the one before; once it
+// answers, its items are registered again and the dialogue resumes with DSR = 1.
+void TThreadLeitura::ReconectarPlc()
+{
+    if (!m_janela || m_janela->textos().esperar([this] { return Terminated(); }, m_pausaPlcMs))
+        return;
+    try {
+        for (const QString &falha : m_plc->desconectar())
+            Monitorar(QStringLiteral("Desconexão do PLC: ") + falha);
+        m_plc->conectar(TagServer);
+        for (const auto &[indice, nome] : ItensPlc())
+            m_plc->adicionarItem(indice, nome);
+        m_plc->aguardarMudanca(kItemIdentificador, 0);
+    } catch (const std::exception &e) {
+        Monitorar(QStringLiteral("Nova conexão com o PLC falhou (próxima tentativa em %1 ms): %2")
+                      .arg(std::min(m_pausaPlcMs * 2, kPausaReconexaoPlcMaximaMs))
+                      .arg(MensagemDaExcecao(e)));
+        m_pausaPlcMs = std::min(m_pausaPlcMs * 2, kPausaReconexaoPlcMaximaMs);
+        MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Aguardando,
+                             tr("reconectando: %1").arg(MensagemDaExcecao(e)));
+        return;
+    }
+    m_plcPerdido = false;
+    m_falhaPlc.clear();
+    Monitorar(QStringLiteral("Conexão com o PLC restabelecida: ") + TagServer);
+    MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Conectada);
+    Aguardando();
 }

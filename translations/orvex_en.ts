@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
-    <name>Advertencia</name>
-    <message>
-        <source>.:: Advertência ::.</source>
-        <translation>.:: Warning ::.</translation>
-    </message>
-</context>
-<context>
     <name>ManipuladorExcecoes</name>
     <message>
         <source>Erro desconhecido</source>
@@ -243,6 +236,18 @@
         <source>Pare a estação (Parar ou F10) antes de fechar a janela.</source>
         <translation>Stop the station (Stop or F10) before closing the window.</translation>
     </message>
+    <message>
+        <source>Aviso às %1: %2</source>
+        <translation>Warning at %1: %2</translation>
+    </message>
+    <message>
+        <source>Parado — reinício automático às %1</source>
+        <translation>Stopped — automatic restart at %1</translation>
+    </message>
+    <message>
+        <source>reinício automático não concluído: %1</source>
+        <translation>automatic restart not completed: %1</translation>
+    </message>
 </context>
 <context>
     <name>TGeraEtiquetaTesteira</name>
@@ -378,10 +383,6 @@
         <translation>Processing the reply...</translation>
     </message>
     <message>
-        <source>Conexão com o PLC perdida - Pare e inicie a estação</source>
-        <translation>Connection to the PLC lost - Stop and start the station</translation>
-    </message>
-    <message>
         <source>Lendo Peso...</source>
         <translation>Reading weight...</translation>
     </message>
@@ -400,6 +401,26 @@
     <message>
         <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
         <translation>WARNING! This terminal has no serial port set up. Please check.</translation>
+    </message>
+    <message>
+        <source>Conexão com o PLC perdida - reconectando...</source>
+        <translation>Connection to the PLC lost - reconnecting...</translation>
+    </message>
+    <message>
+        <source>reconectando: %1</source>
+        <translation>reconnecting: %1</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>PLC</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>última etiqueta entregue às %1</source>
+        <translation>last label delivered at %1</translation>
     </message>
 </context>
 </TS>

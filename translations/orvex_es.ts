@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
-    <name>Advertencia</name>
-    <message>
-        <source>.:: Advertência ::.</source>
-        <translation>.:: Advertencia ::.</translation>
-    </message>
-</context>
-<context>
     <name>ManipuladorExcecoes</name>
     <message>
         <source>Erro desconhecido</source>
@@ -243,6 +236,18 @@
         <source>Pare a estação (Parar ou F10) antes de fechar a janela.</source>
         <translation>Detenga la estación (Detener o F10) antes de cerrar la ventana.</translation>
     </message>
+    <message>
+        <source>Aviso às %1: %2</source>
+        <translation>Aviso a las %1: %2</translation>
+    </message>
+    <message>
+        <source>Parado — reinício automático às %1</source>
+        <translation>Parado — reinicio automático a las %1</translation>
+    </message>
+    <message>
+        <source>reinício automático não concluído: %1</source>
+        <translation>reinicio automático no concluido: %1</translation>
+    </message>
 </context>
 <context>
     <name>TGeraEtiquetaTesteira</name>
@@ -378,10 +383,6 @@
         <translation>Procesando respuesta...</translation>
     </message>
     <message>
-        <source>Conexão com o PLC perdida - Pare e inicie a estação</source>
-        <translation>Conexión con el PLC perdida - Detenga e inicie la estación</translation>
-    </message>
-    <message>
         <source>Lendo Peso...</source>
         <translation>Leyendo peso...</translation>
     </message>
@@ -400,6 +401,26 @@
     <message>
         <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
         <translation>¡ATENCIÓN! Terminal sin puerto serie configurado. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Conexão com o PLC perdida - reconectando...</source>
+        <translation>Conexión con el PLC perdida - reconectando...</translation>
+    </message>
+    <message>
+        <source>reconectando: %1</source>
+        <translation>reconectando: %1</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>PLC</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>última etiqueta entregue às %1</source>
+        <translation>última etiqueta entregada a las %1</translation>
     </message>
 </context>
 </TS>

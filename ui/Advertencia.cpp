@@ -1,51 +1,35 @@
 #include "Advertencia.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
 #include <mutex>
 #include <utility>
 
 namespace {
 
-// Swapped by a test while a thread may be showing a warning.
+// Swapped by a test while a thread may be giving a warning.
 std::mutex g_trava;
 std::function<void(const QString &)> g_exibidor;
-std::function<void(const QString &)> g_desvio;
+
+std::function<void(const QString &)> gravador()
+{
+    std::lock_guard<std::mutex> trava(g_trava);
+    return g_exibidor;
+}
 
 } // namespace
 
 namespace Advertencia {
 
-void mostrar(const QString &texto)
+void mostrar(const QString &texto, const std::function<void(const QString &)> &destino)
 {
-    std::function<void(const QString &)> exibidor;
-    {
-        std::lock_guard<std::mutex> trava(g_trava);
-        exibidor = g_exibidor ? g_exibidor : g_desvio;
-    }
-    if (exibidor) {
+    if (const auto exibidor = gravador())
         exibidor(texto);
-        return;
-    }
-    QMessageBox::warning(nullptr, QCoreApplication::translate("Advertencia", ".:: Advertência ::."), texto);
+    destino(texto);
 }
 
 void substituir(std::function<void(const QString &)> exibidor)
 {
     std::lock_guard<std::mutex> trava(g_trava);
     g_exibidor = std::move(exibidor);
-}
-
-Desviadas::Desviadas(std::function<void(const QString &)> destino)
-{
-    std::lock_guard<std::mutex> trava(g_trava);
-    m_anterior = std::exchange(g_desvio, std::move(destino));
-}
-
-Desviadas::~Desviadas()
-{
-    std::lock_guard<std::mutex> trava(g_trava);
-    g_desvio = std::move(m_anterior);
 }
 
 } // namespace Advertencia

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,6 +45,7 @@ EstacaoTeste::EstacaoTeste(const QString &suite)
     admin(lerArquivo(QStringLiteral(ORVEX_ERP_DIR "/demo.sql")));
     // Box labels: a small template printed on a raw port the test listens on.
     m_impressora.listen(QHostAddress::LocalHost, 0);
+    m_portaImpressora = m_impressora.serverPort();
     // Chosen after the printer listens: a port released by portaLivre() may be handed to the
     // next listener, and a station that finds its port taken stops on a warning.
     do {
@@ -91,6 +94,10 @@ EstacaoTeste::~EstacaoTeste()
     SomErro::substituir(nullptr, nullptr);
     m_db.reset();
 }
+
+void EstacaoTeste::desligarImpressora() { m_impressora.close(); }
+
+bool EstacaoTeste::religarImpressora() { return m_impressora.listen(QHostAddress::LocalHost, m_portaImpressora); }
 
 QString EstacaoTeste::valor(const QString &sql)
 {
@@ -160,6 +167,24 @@ void EstacaoTeste::fecharJanela()
 {
     delete m_janela;
     m_janela = nullptr;
+}
+
+bool EstacaoTeste::abrirJanelaComReinicio(int pausaMs)
+{
+    if (m_janela)
+        parar();
+    fecharJanela();
+    QTemporaryDir pasta;
+    const QString ini = pasta.filePath(QStringLiteral("station.ini"));
+    {
+        QSettings config(ini, QSettings::IniFormat);
+        config.setValue(QStringLiteral("estacao/reiniciar_automaticamente"), 1);
+        config.setValue(QStringLiteral("estacao/pausa_reinicio_ms"), pausaMs);
+    }
+    qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+    const bool abriu = abrirJanela();
+    qunsetenv("ORVEX_STATION_INI");
+    return abriu;
 }
 
 QString EstacaoTeste::enviar(const QString &leitura, int prazoMs)

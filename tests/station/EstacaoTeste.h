@@ -44,6 +44,8 @@ public:
     bool parar();
     // Frees the window, as the host does when the station is closed.
     void fecharJanela();
+    // Opens the window anew with the station's automatic restart set, first after pausaMs.
+    bool abrirJanelaComReinicio(int pausaMs);
     // Sends one reading; returns the reply, empty when none came within prazoMs.
     QString enviar(const QString &leitura, int prazoMs = 5000);
     // Writes as the controller and waits until the station's side of the connection has read
@@ -71,6 +73,9 @@ public:
     // The station's label printer: a raw port on loopback keeping what each connection sent.
     QList<QByteArray> rotulos() const { return m_rotulos; }
     quint16 portaImpressora() const { return m_impressora.serverPort(); }
+    // The printer switched off (its port refuses connections) and on again on the same port.
+    void desligarImpressora();
+    bool religarImpressora();
     // The label thread's messages to the operator, recorded instead of shown.
     QStringList mensagens() const { return m_mensagens; }
 
@@ -82,6 +87,7 @@ private:
     quint16 m_porta = 0;
     QByteArray m_respostaBruta;
     QTcpServer m_impressora;
+    quint16 m_portaImpressora = 0;
     QList<QByteArray> m_rotulos;
     QStringList m_mensagens;
     PGconn *m_leitura = nullptr; // the test's own session for reading rows

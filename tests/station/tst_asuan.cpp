@@ -83,6 +83,52 @@ struct PlcFalso {
     }
 };
 
+// The node-opcua PLC simulator on a free port, the station's parameters pointed at it.
+struct SimuladorPlc {
+    QProcess processo;
+    QByteArray saida;
+
+    quint16 porta = 0;
+
+    // On a free port, or on the one given (a PLC that comes back where it was).
+    bool iniciar(EstacaoTeste &estacao, const QStringList &argumentos, quint16 portaDada = 0)
+    {
+        ClientePlc::substituirPasta(ORVEX_OPC_DIR);
+        porta = portaDada;
+        if (porta == 0) {
+            QTcpServer livre;
+            if (!livre.listen(QHostAddress::LocalHost, 0))
+                return false;
+            porta = livre.serverPort();
+        }
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start("node", QStringList{ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js", "--port", QString::number(porta)}
+                                   + argumentos);
+        if (!disse("listening "))
+            return false;
+        estacao.admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = 'opc.tcp://127.0.0.1:%1',"
+                              " plc_tag_identificador = 'Esteira.DTR', plc_tag_read_item1 = 'Esteira.Dados',"
+                              " plc_tag_write_item1 = 'Esteira.DSR'")
+                          .arg(porta));
+        return true;
+    }
+    bool disse(const QByteArray &texto)
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       saida += processo.readAll();
+                       return saida.contains(texto) || processo.state() == QProcess::NotRunning;
+                   },
+                   30000)
+            && saida.contains(texto);
+    }
+    ~SimuladorPlc()
+    {
+        processo.terminate();
+        processo.waitForFinished(10000);
+    }
+};
+
 } // namespace
 
 class TstAsuan : public QObject {
@@ -180,8 +226,10 @@ private slots:
         QCOMPARE(e().valor(kLinhas), QString("0"));
     }
 
-    // The PLC raises DTR again without a new box: the reading is the one already handled.
-    void mesmaLeituraNaoEhRegistradaDuasVezes()
+    // The PLC offers the box already handled again (sent round, or resent after its own
+    // restart): nothing new is recorded, but the dialogue ends once (DTR reset, DSR raised, one
+    // log line), and the PLC's next box goes through.
+    void mesmaLeituraEncerraODialogo()
     {
         QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QVERIFY(iniciar());
@@ -189,10 +237,20 @@ private slots:
         m_plc.caixa(caixa);
         QVERIFY(e().aguardarValor(kLinhas, "1"));
         QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
+        const int dsrAntes = m_plc.chamadas().count("escrever DSR=1");
         m_plc.escrever("DTR", "1");
-        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": String Lida Atual = " + caixa), 2, kPrazoMs);
-        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: ") >= 2, kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DTR"), QString("0"), kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.chamadas().count("escrever DSR=1"), dsrAntes + 1, kPrazoMs);
+        const QString repetida = ": Caixa repetida (igual à anterior): nada gravado, DTR e DSR reiniciados";
+        QCOMPARE(EstacaoTeste::linhasCom(log, repetida), 1);
+        // No second reset while the PLC leaves its tags as they are.
+        QTest::qWait(300);
+        QCOMPARE(EstacaoTeste::linhasCom(log, repetida), 1);
         QCOMPARE(e().valor(kLinhas), QString("1"));
+        const QString proxima = EstacaoTeste::leitura("123", 1002, 12, 15500);
+        m_plc.caixa(proxima);
+        QVERIFY(e().aguardarValor(kLinhas, "2"));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + proxima);
     }
 
     void falhaNaCriacao_data()
@@ -251,6 +309,10 @@ private slots:
         };
         if (!causa.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(causaNoLog(), kPrazoMs);
+        // The link line keeps the failure until the next Start.
+        const QStringList ligacoes = e().janela()->estadosLigacoes();
+        QVERIFY2(ligacoes.size() == 1 && ligacoes.first().startsWith("PLC") && ligacoes.first().contains(": falhou ("),
+                 qPrintable(ligacoes.join('\n')));
         const QStringList chamadas = m_plc.chamadas();
         if (chamadas.contains("conectar plc-falso"))
             QCOMPARE(chamadas.last(), QString("desconectar"));
@@ -292,6 +354,32 @@ private slots:
         QVERIFY(chamadas.indexOf("desconectar") < chamadas.lastIndexOf("conectar plc-falso"));
         QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
         QCOMPARE(e().textoBotao(), QString("Parar"));
+    }
+
+    // A renewal that finds the PLC away: no window waits for a click, the station stays stopped
+    // with the PLC's failure on the stop line, tries again by itself without the restart
+    // setting, and runs once the PLC is back.
+    void renovacaoComPlcAusente()
+    {
+        e().janela()->definirIntervaloReinicio(1000);
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(iniciar());
+        m_plc.reiniciar(); // the server is gone
+        QTRY_VERIFY_WITH_TIMEOUT(e().status().startsWith("Parado — reinício automático às "), kPrazoMs);
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        QVERIFY2(e().janela()->causaParada().startsWith("Parada por erro às ")
+                     && e().janela()->causaParada().contains("PLC plc-falso: "),
+                 qPrintable(e().janela()->causaParada()));
+        QVERIFY(e().janela()->estadosLigacoes().join('\n').startsWith("PLC plc-falso: falhou ("));
+        QCOMPARE(e().valor(kUltimaLinha), ERROR_9995 + "|30|-");
+        m_plc.servidor("plc-falso");
+        for (const char *tag : {"DSR", "DTR"})
+            m_plc.escrever(tag, "0");
+        for (int k = 0; k < 32; ++k)
+            m_plc.escrever(QString("DADOS[%1]").arg(k), "");
+        QTRY_COMPARE_WITH_TIMEOUT(e().textoBotao(), QString("Parar"), 2 * kPrazoMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
+        QVERIFY(EstacaoTeste::linhasCom(log, ": Processo reiniciado automaticamente") >= 1);
     }
 
     void leituraQueFalha_data()
@@ -352,57 +440,42 @@ private slots:
         QVERIFY(e().aguardarValor(kLinhas, "1"));
     }
 
-    // The PLC's server goes away while the station waits for a box: the log and the status say
-    // so, nothing is recorded, and the next start connects again.
-    void conexaoPerdida()
+    // The PLC's server goes away while the station waits for a box: the loss is recorded once
+    // (ERROR_9996), the status says the station reconnects, and it does with no Stop: the
+    // dialogue resumes with DSR = 1 and the next box is recorded.
+    void conexaoPerdidaVoltaSozinha()
     {
         QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QVERIFY(iniciar());
+        const int dsrAntes = m_plc.chamadas().count("escrever DSR=1");
         m_plc.perder();
-        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: ") == 1, kPrazoMs);
-        QTRY_COMPARE_WITH_TIMEOUT(e().status(), QString("Conexão com o PLC perdida - Pare e inicie a estação"), kPrazoMs);
-        QVERIFY(e().parar());
-        QVERIFY(e().iniciar(30, false));
-        QTRY_COMPARE_WITH_TIMEOUT(m_plc.chamadas().count("conectar plc-falso"), 2, kPrazoMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
-        QCOMPARE(e().valor(kLinhas), QString("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Conexão com o PLC restabelecida: plc-falso") == 1, kPrazoMs);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: "), 1);
+        QCOMPARE(m_plc.chamadas().count("conectar plc-falso"), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("escrever DSR=1") > dsrAntes, kPrazoMs);
+        QCOMPARE(e().valor(kLinhas), QString("1"));
+        QCOMPARE(e().valor(kUltimaLinha), ERROR_9996 + "|-|");
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        // The link line said so, and shows the PLC connected again.
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Ligação PLC plc-falso: aguardando conexão (reconectando: "), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(e().janela()->estadosLigacoes(), QStringList{"PLC plc-falso: conectado"}, kPrazoMs);
+        const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
+        m_plc.caixa(caixa);
+        QVERIFY(e().aguardarValor(kLinhas, "2"));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + caixa);
     }
 
     // The station's own OPC UA client library against the PLC simulator, a server on an OPC UA
     // stack we did not write: two boxes through the whole dialogue.
     void pontaAPontaComSimulador()
     {
-        ClientePlc::substituirPasta(ORVEX_OPC_DIR);
-        quint16 porta = 0;
-        {
-            QTcpServer livre;
-            QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
-            porta = livre.serverPort();
-        }
         const QStringList caixas{EstacaoTeste::leitura("123", 1003, 12, 15500),
                                  EstacaoTeste::leitura("123", 1004, 11, 16250)};
-        QProcess simulador;
-        simulador.setProcessChannelMode(QProcess::MergedChannels);
-        simulador.start("node", QStringList{ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js", "--port", QString::number(porta)}
-                                    + caixas);
-        QByteArray saida;
-        const auto disse = [&](const QByteArray &texto) {
-            return QTest::qWaitFor(
-                [&] {
-                    saida += simulador.readAll();
-                    return saida.contains(texto) || simulador.state() == QProcess::NotRunning;
-                },
-                30000)
-                && saida.contains(texto);
-        };
-        QVERIFY2(disse("listening "), saida.constData());
-        e().admin(QString("update orvex_pcp.parametro_balanca set plc_tag_server = 'opc.tcp://127.0.0.1:%1',"
-                          " plc_tag_identificador = 'Esteira.DTR', plc_tag_read_item1 = 'Esteira.Dados',"
-                          " plc_tag_write_item1 = 'Esteira.DSR'")
-                      .arg(porta));
+        SimuladorPlc simulador;
+        QVERIFY2(simulador.iniciar(e(), caixas), simulador.saida.constData());
         QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QVERIFY(e().iniciar(30, false));
-        QVERIFY2(disse("reading 2 acknowledged"), saida.constData());
+        QVERIFY2(simulador.disse("reading 2 acknowledged"), simulador.saida.constData());
         QVERIFY(e().aguardarValor(kLinhas, "2"));
         QCOMPARE(e().valor("select string_agg(mensagem_erro || '|' || id_pre_etiqueta || '|' || string_plc, ';'"
                            " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
@@ -413,11 +486,41 @@ private slots:
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + caixas[1]), 1);
         QCOMPARE(EstacaoTeste::linhasCom(log, ": DTR: Esteira.Dados = 0"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DSR: Esteira.DSR = 1") >= 3, kPrazoMs);
-        QVERIFY(disse("no more readings"));
+        QVERIFY(simulador.disse("no more readings"));
         QVERIFY(e().parar());
-        QVERIFY2(disse("DSR = 0\n"), saida.constData());
-        simulador.terminate();
-        QVERIFY(simulador.waitForFinished(10000));
+        QVERIFY2(simulador.disse("DSR = 0\n"), simulador.saida.constData());
+    }
+
+    // The PLC's server stops after a box and another comes up on the same port while the line
+    // runs: the loss is recorded once, the station finds the PLC again by itself and the next
+    // box is recorded, with no operator action.
+    void plcQueParaEVoltaNaMesmaPorta()
+    {
+        const QStringList caixas{EstacaoTeste::leitura("123", 1003, 12, 15500),
+                                 EstacaoTeste::leitura("123", 1004, 11, 16250)};
+        auto primeiro = std::make_unique<SimuladorPlc>();
+        QVERIFY2(primeiro->iniciar(e(), {caixas[0]}), primeiro->saida.constData());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(e().iniciar(30, false));
+        QVERIFY(e().aguardarValor(kLinhas, "1", kPrazoMs));
+        QVERIFY2(primeiro->disse("no more readings"), primeiro->saida.constData());
+        const quint16 porta = primeiro->porta;
+        primeiro.reset();
+        QVERIFY(QTest::qWaitFor([&] { return EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: ") == 1; },
+                                kPrazoMs));
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Nova conexão com o PLC falhou (próxima tentativa em 1000 ms)")
+                                     == 1,
+                                 kPrazoMs);
+        SimuladorPlc segundo;
+        QVERIFY2(segundo.iniciar(e(), {caixas[1]}, porta), segundo.saida.constData());
+        QVERIFY(e().aguardarValor(kLinhas, "3", 40000));
+        QCOMPARE(e().valor("select string_agg(split_part(mensagem_erro, ':', 1) || '|' || coalesce(string_plc, '-'), ';'"
+                           " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
+                 "Gerado Lote Entrada|" + caixas[0] + ";ERROR_9996|;Gerado Lote Entrada|" + caixas[1]);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Conexão com o PLC perdida: "), 1);
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": Conexão com o PLC restabelecida: "), 1);
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QVERIFY(e().parar());
     }
 };
 

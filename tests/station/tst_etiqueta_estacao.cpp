@@ -5,10 +5,16 @@
 #include "ImpressoraBruta.h"
 #include "MensagensErro.h"
 #include "TF_ProducaoAutomatizada.h"
+#include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
+#include "TextoAnsi.h"
 #include "TThreadLeitura.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,15 +155,64 @@ private slots:
         QFETCH(QString, preparo);
         ImpressoraBruta reinicia(ImpressoraBruta::Fim::Reinicia);
         e().admin(preparo.contains("%1") ? preparo.arg(reinicia.destino()) : preparo);
+        QVERIFY(e().abrirJanela());
+        const auto log = std::make_unique<QSignalSpy>(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QVERIFY(e().iniciar());
         const QString leitura = EstacaoTeste::leitura("123", 1001, 12, 15500);
-        QCOMPARE(e().enviar(leitura, 10000), kOk + "400: " + ERROR_9992);
+        // Both replies; the second follows the label's failure, maybe after a quiet moment.
+        QVERIFY(e().enviar(leitura, 10000).startsWith(kOk));
+        QTRY_COMPARE(TextoAnsi::decodificar(e().recebidoPeloControlador()), kOk + "400: " + ERROR_9992);
         QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("1"));
         QCOMPARE(e().valor("select string_agg(coalesce(mensagem_erro, '-') || '/' || coalesce(id_lote_entrada::text, '-')"
                            " || '/' || coalesce(id_tabela_pcp::text, '-') || '/' || string_plc, ' # '"
                            " order by id_producao_automatica) from orvex_pcp.producao_automatica"),
                  "Gerado Lote Entrada/1/100/" + leitura + " # " + ERROR_9992 + "/1/100/" + leitura);
-        QCOMPARE(e().mensagens().size(), 1);
+        // Told once, on the window's warning line and in the log, with nothing to acknowledge.
+        QVERIFY(e().mensagens().isEmpty());
+        QTRY_VERIFY2(e().janela()->causaParada().startsWith("Aviso às "), qPrintable(e().janela()->causaParada()));
+        const QString aviso = e().janela()->causaParada().section(": ", 1);
+        const auto avisos = std::count_if(log->cbegin(), log->cend(), [&](const QList<QVariant> &linha) {
+            return linha.at(0).toString().endsWith(": " + aviso);
+        });
+        QCOMPARE(avisos, 1);
+        // The printer's caption names the failure.
+        QVERIFY2(e().janela()->estadosLigacoes().join('\n').contains(": falhou ("),
+                 qPrintable(e().janela()->estadosLigacoes().join('\n')));
+    }
+
+    // A printer that refuses a label and then comes back: nothing waits for a click (the real
+    // dialog is in place, and no modal window appears), the box is answered as a failed label
+    // at once, the warning line names the printer, and the next box prints on the running line.
+    void impressoraRecusaEDepoisAceita()
+    {
+        MensagemPadraoTeste::substituir(nullptr);
+        QStringList modais;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modais << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        vigia.start(20);
+        QVERIFY(e().iniciar());
+        const QString impressora = "127.0.0.1:" + QString::number(e().portaImpressora());
+        e().desligarImpressora();
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500), 10000), kOk + "400: " + ERROR_9992);
+        QTRY_VERIFY2(e().janela()->causaParada().startsWith("Aviso às ")
+                         && e().janela()->causaParada().contains(impressora + " da impressora !"),
+                     qPrintable(e().janela()->causaParada()));
+        QVERIFY2(e().janela()->estadosLigacoes().join('\n').contains("Impressora " + impressora + ": falhou (Problemas "),
+                 qPrintable(e().janela()->estadosLigacoes().join('\n')));
+        QVERIFY(e().religarImpressora());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1002, 12, 15500)), kOk);
+        QTRY_COMPARE(e().rotulos().size(), 1);
+        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QCOMPARE(modais, QStringList());
+        // The link line: the printer's last label delivered.
+        QTRY_VERIFY2(e().janela()->estadosLigacoes().join('\n').contains("Impressora " + impressora
+                                                                          + ": conectado (última etiqueta entregue às "),
+                     qPrintable(e().janela()->estadosLigacoes().join('\n')));
     }
 
     void etiquetaDeErro_data()

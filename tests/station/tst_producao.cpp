@@ -10,8 +10,6 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QSignalSpy>
@@ -333,12 +331,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, ": Equipamento conectado: " + par); }, 5000));
     }
 
-    // A port another program holds, or a line without a port: one warning naming the cause,
-    // the link shown failed with its address, and the station keeps running.
-    void portaIndisponivelAvisaESegue_data()
+    // A port another program holds, or a line without a port: a station that cannot listen
+    // never shows running. It stays stopped with the cause on the stop line and the link shown
+    // failed with its address; with the restart setting it tries again, more slowly each time,
+    // and runs once the port is free.
+    void portaIndisponivelDeixaParado_data()
     {
         QTest::addColumn<bool>("ocupada");
-        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("causa");
         QTest::addColumn<QString>("estado"); // %1: the line's port
         QTest::newRow("porta ocupada por outro programa")
             << true << "Não foi possível abrir a porta de comunicação \"" << "Controlador Torfresma 127.0.0.1:%1: falhou (";
@@ -347,30 +347,49 @@ private slots:
             << "Controlador Torfresma 127.0.0.1:0: falhou (porta de escuta não informada)";
     }
 
-    void portaIndisponivelAvisaESegue()
+    void portaIndisponivelDeixaParado()
     {
         QFETCH(bool, ocupada);
-        QFETCH(QString, aviso);
+        QFETCH(QString, causa);
         QFETCH(QString, estado);
         QTcpServer ocupante;
         if (ocupada)
             QVERIFY(ocupante.listen(QHostAddress::Any, e().porta()));
         else
             e().admin("update orvex_pcp.linha_producao set port_automatizacao = null where id_linha_producao = 10");
-        QStringList avisos;
-        Advertencia::substituir([&](const QString &texto) { avisos << texto; });
-        const bool iniciou = e().iniciar(10, false);
-        Advertencia::substituir(nullptr);
-        QVERIFY(iniciou);
-        QCOMPARE(avisos.size(), 1);
-        QVERIFY2(avisos.first().startsWith(aviso), qPrintable(avisos.first()));
-        QCOMPARE(e().textoBotao(), QString("Parar"));
+        QVERIFY(e().abrirJanela());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(!e().iniciar(10, false));
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        QCOMPARE(e().status(), QString("Parado"));
+        QTRY_VERIFY2(e().janela()->causaParada().startsWith("Parada por erro às ")
+                         && e().janela()->causaParada().contains(": " + causa),
+                     qPrintable(e().janela()->causaParada()));
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": " + causa), 1);
         const QStringList estados = e().janela()->estadosLigacoes();
         QCOMPARE(estados.size(), 1);
         const QString esperado = estado.contains("%1") ? estado.arg(e().porta()) : estado;
         QVERIFY2(estados.first().startsWith(esperado), qPrintable(estados.first()));
-        QVERIFY(e().parar());
         QCOMPARE(contagem(e(), "orvex_pcp.producao_automatica"), QString("0"));
+        if (!ocupada)
+            return;
+
+        // The same with the restart setting: the attempts wait longer each time while the port
+        // is held, and the line runs once it is free.
+        QVERIFY(e().abrirJanelaComReinicio(100));
+        QSignalSpy logReinicio(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(!e().iniciar(10, false));
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(logReinicio, ": Reinício automático do processo em 400 ms"); },
+                                5000));
+        QVERIFY(linhaNoLog(logReinicio, ": Reinício automático do processo em 100 ms"));
+        QVERIFY(linhaNoLog(logReinicio, ": Reinício automático do processo em 200 ms"));
+        QVERIFY2(e().status().startsWith("Parado — reinício automático às "), qPrintable(e().status()));
+        QCOMPARE(e().textoBotao(), QString("Iniciar"));
+        ocupante.close();
+        QVERIFY(QTest::qWaitFor([&] { return e().textoBotao() == "Parar"; }, 5000));
+        QVERIFY(linhaNoLog(logReinicio, ": Processo reiniciado automaticamente"));
+        QVERIFY(e().conectarControlador());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), kOk);
     }
 
     void leituraRepetidaProcessadaUmaVez()
@@ -589,8 +608,6 @@ private slots:
         QTest::newRow("letra no código do produto")
             << "letra" << "Leitura recusada: o campo produto '00000A123' não é um número inteiro";
         QTest::newRow("controlador sai antes da resposta") << "controlador" << semControlador;
-        QTest::newRow("mensagem da impressora respondida depois que o controlador desistiu")
-            << "impressora" << semControlador;
     }
 
     void causaDaParadaNaJanela()
@@ -602,11 +619,6 @@ private slots:
             e().controlador().abort();
             return QTest::qWaitFor([&] { return e().janela()->estadosLigacoes().join(' ').endsWith(aguardando); }, 5000);
         };
-        if (caso == "impressora") {
-            e().admin("update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:1'");
-            // The operator reads the printer's message while the controller gives up on the box.
-            MensagemPadraoTeste::substituir([&](const MensagemPadrao &) { QVERIFY(controladorSaiu()); });
-        }
         QVERIFY(e().iniciar());
         auto *linha = e().janela()->findChild<QLineEdit *>("edtUltimaParada");
         QVERIFY(!linha->isVisible());
@@ -639,17 +651,8 @@ private slots:
     // on record in the monitor log; the operator's Stop is never undone.
     void reinicioAutomaticoAposLeituraQueEncerra()
     {
-        QTemporaryDir pasta;
-        const QString ini = pasta.filePath("station.ini");
-        {
-            QSettings config(ini, QSettings::IniFormat);
-            config.setValue("estacao/reiniciar_automaticamente", 1);
-            config.setValue("estacao/pausa_reinicio_ms", 200);
-        }
-        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
-        const bool iniciou = e().iniciar();
-        qunsetenv("ORVEX_STATION_INI");
-        QVERIFY(iniciou);
+        QVERIFY(e().abrirJanelaComReinicio(200));
+        QVERIFY(e().iniciar());
         QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
         QPointer<TThreadLeitura> primeira = ThreadLeituraAtual;
         QVERIFY(e().escreverLido("00000A1230000001001R1012%15500g"));
@@ -714,7 +717,10 @@ private slots:
         QCOMPARE(avisos.size(), 1);
         QVERIFY2(avisos.first().startsWith("Impressora de etiquetas da estação inutilizável (" + problema + ")"),
                  qPrintable(avisos.first()));
-        QCOMPARE(e().janela()->causaParada(), avisos.first());
+        // On the window's warning line with its time, nothing modal: nobody may be there.
+        QTRY_VERIFY2(e().janela()->causaParada().startsWith("Aviso às ")
+                         && e().janela()->causaParada().endsWith(": " + avisos.first()),
+                     qPrintable(e().janela()->causaParada()));
     }
 
     void pararEnquantoAguardaNaoGravaNada()

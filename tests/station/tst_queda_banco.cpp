@@ -97,6 +97,40 @@ private slots:
         QCOMPARE(e.valor("select count(*) from orvex_pcp.lote_entrada"), QString::number(respostasOk));
         QCOMPARE(e.status(), QStringLiteral("ERP Disponível - Aguardando..."));
     }
+
+    // With the restart setting, the database away for longer than the restart pause: every
+    // attempt made while it is away fails on the stop line and in the log, the pauses grow,
+    // and the line runs again by itself once the server is back.
+    void reinicioAutomaticoEsperaOBanco()
+    {
+        EstacaoTeste &e = *m_estacao;
+        QVERIFY(e.abrirJanelaComReinicio(200));
+        QSignalSpy log(e.janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(e.iniciar());
+        QProcess pausa;
+        BancoTeste::pausarServidor(pausa, 6);
+        QVERIFY(QTest::qWaitFor([] { return !BancoTeste::servidorAceita(); }, 15000));
+        QVERIFY(e.escreverLido(leitura(1006).toLatin1()));
+
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, QStringLiteral(": reinício automático não concluído: ")); },
+                                15000));
+        QVERIFY(QTest::qWaitFor([&] { return linhaNoLog(log, QStringLiteral(": Reinício automático do processo em 800 ms")); },
+                                15000));
+        if (!BancoTeste::servidorAceita()) {
+            QVERIFY2(e.janela()->causaParada().contains(QStringLiteral(": reinício automático não concluído: ")),
+                     qPrintable(e.janela()->causaParada()));
+            QVERIFY2(e.status().startsWith(QStringLiteral("Parado — reinício automático às ")), qPrintable(e.status()));
+        }
+        QVERIFY(!linhaNoLog(log, QStringLiteral(": Processo reiniciado automaticamente")));
+
+        QVERIFY(QTest::qWaitFor([] { return BancoTeste::servidorAceita(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return e.textoBotao() == QStringLiteral("Parar"); }, 40000));
+        QVERIFY(linhaNoLog(log, QStringLiteral(": Processo reiniciado automaticamente")));
+        QVERIFY(e.conectarControlador());
+        QCOMPARE(e.enviar(leitura(1006)), kOk);
+        QVERIFY(QTest::qWaitFor([&] { return pausa.state() == QProcess::NotRunning; }, 30000));
+        QCOMPARE(pausa.exitCode(), 0);
+    }
 };
 
 QTEST_MAIN(TstQuedaBanco)
