@@ -315,9 +315,11 @@ private slots:
                            .arg(anterior));
         PortaRede porta;
         TEtiqueta e = pedido(imprime ? porta.destino() : portaRecusada());
-        // Two boxes with this number: the placement cannot tell which one goes on the shelf.
-        m_base->admin(QStringLiteral("insert into orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa)"
-                                      " values (-%1, '%2')").arg(anterior).arg(e.numeroCaixa));
+        // The shelf refuses the placement.
+        m_base->admin(QStringLiteral("create function public.recusa_prateleira() returns trigger language plpgsql as"
+                                      " $$ begin raise exception 'prateleira recusada'; end $$;"
+                                      "create trigger recusa_prateleira before update on orvex_pcp.item_prateleira"
+                                      " for each row execute function public.recusa_prateleira()"));
         e.reprocessamento = 1;
         e.idLoteAnteriorRep = anterior;
         e.atualizaPrateleira = true;
@@ -333,7 +335,8 @@ private slots:
                                       "  from orvex_pcp.conta_corrente_lote where id_lote_entrada = %1").arg(anterior)),
                  QStringLiteral("-%1").arg(anterior));
         QVERIFY(m_base->mensagens.isEmpty() == imprime);
-        m_base->admin(QStringLiteral("delete from orvex_pcp.lote_entrada where id_lote_entrada = -%1").arg(anterior));
+        m_base->admin(QStringLiteral("drop trigger recusa_prateleira on orvex_pcp.item_prateleira;"
+                                      "drop function public.recusa_prateleira()"));
     }
 
     // Which slot a box takes. Shelves 1 (corridor B) and 2 (corridor A) of the product, slots
