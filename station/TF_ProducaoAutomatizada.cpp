@@ -57,6 +57,8 @@ constexpr int kAtualizacaoGradeMs = 250;
 // The pause before a thread that ended by an error is started again: long enough for a
 // controller or a printer to come back, short enough not to hold the line.
 constexpr int kPausaReinicioPadraoMs = 3000;
+// Buttons an operator in gloves can hit.
+constexpr QSize kBotaoLuvas(96, 40);
 
 QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -252,6 +254,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
     btnatualizar->setText(tr("Atualizar"));
     btnatualizar->setToolTip(tr("Atualiza Informações"));
+    btnatualizar->setMinimumSize(kBotaoLuvas);
     topo->addWidget(btnatualizar, 0, 4, 2, 1);
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
@@ -265,6 +268,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
     btnTabelaErros->setText(tr("Erros"));
     btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
+    btnTabelaErros->setMinimumSize(kBotaoLuvas);
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
     connect(btnTabelaErros, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnTabelaErrosClick(); }); });
