@@ -264,11 +264,13 @@ private slots:
         janela->show();
         QVERIFY(QTest::qWaitForWindowExposed(janela));
         QCOMPARE(janela->windowTitle(), titulo);
-        // The caption stays when another line is chosen.
+        // The caption follows the chosen line: "TODAS", the own reader and scale, has none of
+        // these suppliers.
         auto *linhas = janela->findChild<QComboBox *>("DBLookupComboBox1");
-        linhas->setCurrentIndex(linhas->count() - 1);
-        emit linhas->activated(linhas->count() - 1);
-        QCOMPARE(janela->windowTitle(), titulo);
+        const int todas = linhas->findText("TODAS");
+        linhas->setCurrentIndex(todas);
+        emit linhas->activated(todas);
+        QCOMPARE(janela->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
         delete janela;
     }
 
@@ -279,12 +281,10 @@ private slots:
                   + linhasDoLog(40, 10, 1000) + ";" + linhasDoLog(5, 11, 2000));
         abrir();
         auto *grade = controle<QTableView>("cxGrid1DBTableView1");
-        // Changing the date alone does not reload the grid.
-        const int antes = grade->model()->rowCount();
+        // A change of date reloads the grid.
         controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate().addDays(-3));
-        QCOMPARE(grade->model()->rowCount(), antes);
+        QCOMPARE(grade->model()->rowCount(), 0);
         controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate());
-        e().janela()->btnatualizarClick();
         QCOMPARE(grade->model()->rowCount(), 28);
         QVERIFY(grade->model()->canFetchMore(QModelIndex()));
         grade->model()->fetchMore(QModelIndex());
@@ -343,6 +343,47 @@ private slots:
         grade->verticalScrollBar()->setValue(0);
         QTRY_COMPARE(grade->model()->rowCount(), 28);
         QCOMPARE(grade->model()->index(0, mensagem).data().toString(), QString("ERROR_0004: nova"));
+    }
+
+    // The grid shows the chosen line and day from the start and follows a change of line or
+    // date without Atualizar; the caption names the chosen line's equipment; Tab leaves the
+    // grid; the line list drops down whole.
+    void gradeSegueLinhaEData()
+    {
+        e().admin(linhasDoLog(3, 10, 1000));
+        e().admin("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                  " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
+                  " fornecedor_esteira_automat, timeout_pesagem, imprime_etiqueta_erro, desativar_controle_pc_produz,"
+                  " permite_selecionar_op) values (30, 1, 'Linha Asuan 1', 1, 'D', 7, 1, 1, 'Asuan', 7000, 0, 0, 0);"
+                  " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 30)");
+        QVERIFY(e().abrirJanela());
+        auto *grade = controle<QTableView>("cxGrid1DBTableView1");
+        auto *data = controle<QDateEdit>("cxDateEdit1");
+        auto *linhas = controle<QComboBox>("DBLookupComboBox1");
+        const auto escolher = [&](double linha) {
+            const int i = linhas->findData(linha);
+            QVERIFY(i >= 0);
+            linhas->setCurrentIndex(i);
+            emit linhas->activated(i);
+        };
+        escolher(30);
+        QCOMPARE(e().janela()->windowTitle(), QString("Produção Automática - Asuan"));
+        QCOMPARE(grade->model()->rowCount(), 0);
+        escolher(10);
+        QCOMPARE(e().janela()->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
+        QCOMPARE(grade->model()->rowCount(), 3);
+        const QDate hoje = data->date();
+        data->setDate(hoje.addDays(-1));
+        QCOMPARE(grade->model()->rowCount(), 0);
+        data->setDate(hoje);
+        QCOMPARE(grade->model()->rowCount(), 3);
+
+        grade->setFocus();
+        QTRY_VERIFY(grade->hasFocus());
+        QTest::keyClick(grade, Qt::Key_Tab);
+        QVERIFY(!grade->hasFocus());
+
+        QVERIFY(linhas->maxVisibleItems() >= linhas->count());
     }
 
     void logDoCiclo()
