@@ -4,6 +4,7 @@
 #include "Excecao.h"
 #include "Spooler.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -80,29 +81,34 @@ QString ProblemaDestinoImpressora(const QString &destino)
 {
     const QString d = destino.trimmed();
     if (d.isEmpty())
-        return QStringLiteral("nenhuma impressora informada");
+        return QCoreApplication::translate("Impressora", "nenhuma impressora informada");
     if (ehGenerico(d))
         return Spooler::localizarImpressora(QStringLiteral("Generic")).isEmpty()
-            ? QStringLiteral("nenhuma impressora instalada com \"Generic\" no nome")
+            ? QCoreApplication::translate("Impressora", "nenhuma impressora instalada com \"Generic\" no nome")
             : QString();
     if (d == QLatin1String("TSPRN") || d == QLatin1String("PRN"))
-        return Spooler::impressoraPadrao().isEmpty() ? QStringLiteral("nenhuma impressora padrão instalada") : QString();
+        return Spooler::impressoraPadrao().isEmpty()
+            ? QCoreApplication::translate("Impressora", "nenhuma impressora padrão instalada")
+            : QString();
     if (CanalImpressao::ehEnderecoDeRede(d))
         return {};
     // Looks like an address but is none: it would become a file of that name.
     if (!d.contains(QLatin1Char('/')) && d.contains(QLatin1Char(':')))
-        return QStringLiteral("endereço de impressora inválido \"%1\"").arg(d);
+        return QCoreApplication::translate("Impressora", "endereço de impressora inválido \"%1\"").arg(d);
     const QFileInfo arquivo(d);
     // Writing would create a plain file where the printer's device should be.
     if (!arquivo.exists() && arquivo.absoluteFilePath().startsWith(QLatin1String("/dev/")))
-        return QStringLiteral("dispositivo inexistente \"%1\"").arg(d);
+        return QCoreApplication::translate("Impressora", "dispositivo inexistente \"%1\"").arg(d);
     if (arquivo.exists())
-        return arquivo.isWritable() && !arquivo.isDir() ? QString()
-                                                        : QStringLiteral("sem permissão de escrita em \"%1\"").arg(d);
+        return arquivo.isWritable() && !arquivo.isDir()
+            ? QString()
+            : QCoreApplication::translate("Impressora", "sem permissão de escrita em \"%1\"").arg(d);
     const QFileInfo pasta(arquivo.absolutePath());
     if (!pasta.isDir())
-        return QStringLiteral("dispositivo ou pasta inexistente \"%1\"").arg(d);
-    return pasta.isWritable() ? QString() : QStringLiteral("sem permissão de escrita em \"%1\"").arg(pasta.filePath());
+        return QCoreApplication::translate("Impressora", "dispositivo ou pasta inexistente \"%1\"").arg(d);
+    return pasta.isWritable()
+        ? QString()
+        : QCoreApplication::translate("Impressora", "sem permissão de escrita em \"%1\"").arg(pasta.filePath());
 }
 
 void EnviarParaImpressora(const QString &texto, const QString &destino)

@@ -10,7 +10,8 @@
 using AvisoImpressao = std::function<void(const QString &mensagem, int tamanhoTexto, bool somErro)>;
 
 // What makes the destination unusable as far as can be told without printing (nothing set, no
-// such printer, a folder that does not exist, a file that cannot be written); empty when none.
+// such printer, a folder that does not exist, a file that cannot be written), in the operator's
+// language; empty when none.
 // A network printer is not reached: it is taken as it is written.
 QString ProblemaDestinoImpressora(const QString &destino);
 

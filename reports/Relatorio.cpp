@@ -250,8 +250,14 @@ void Relatorio::desenharRodape(QPainter &p, int pagina) const
     p.drawLine(QPointF(kMargem, y), QPointF(kMargem + larguraUtil(), y));
     p.setFont(fonte(7));
     const QRectF faixa(kMargem, y + 2, larguraUtil(), kAlturaRodape - 6);
-    p.drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter, nomeSistema);
-    p.drawText(faixa, Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("Emissão: ") + FormatoLocal::atual().DateToStr(emissao));
-    p.drawText(faixa, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pag.: ") + QString::number(pagina));
+    const QStringList textos = textosRodape(pagina);
+    p.drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter, textos[0]);
+    p.drawText(faixa, Qt::AlignHCenter | Qt::AlignVCenter, textos[1]);
+    p.drawText(faixa, Qt::AlignRight | Qt::AlignVCenter, textos[2]);
+}
+
+QStringList Relatorio::textosRodape(int pagina) const
+{
+    return {nomeSistema, tr("Emissão: ") + FormatoLocal::atual().DateToStr(emissao),
+            tr("Pag.: ") + QString::number(pagina)};
 }

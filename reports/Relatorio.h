@@ -4,6 +4,7 @@
 // whose long texts wrap instead of being cut, and a footer with the system name, "Emissão:"
 // and "Pag.:". Coordinates are points (1/72 inch) from the paper's top-left corner; the
 // device's painter is scaled to them.
+#include <QCoreApplication>
 #include <QDate>
 #include <QImage>
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 class QPainter;
 
 class Relatorio {
+    Q_DECLARE_TR_FUNCTIONS(Relatorio)
 public:
     struct Coluna {
         QString titulo;
@@ -27,7 +29,7 @@ public:
     QImage logotipo;                 // null: the header prints without it
     QVector<Coluna> colunas;
     QVector<QStringList> linhas;
-    QString nomeSistema = QStringLiteral("Orvex - Produção Automatizada");
+    QString nomeSistema = tr("Orvex - Produção Automatizada");
     QDate emissao = QDate::currentDate();
     QPageLayout::Orientation orientacao = QPageLayout::Landscape;
 
@@ -40,6 +42,9 @@ public:
     int paginas();
     // Page from 1. The painter's units must be points.
     void desenharPagina(QPainter &p, int pagina);
+
+    // The footer's texts of a page: the system name, the issue date and the page number.
+    QStringList textosRodape(int pagina) const;
 
     // The texts of one detail cell after wrapping, for a column.
     QStringList quebrar(const QString &texto, int coluna) const;

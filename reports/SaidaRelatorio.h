@@ -10,8 +10,8 @@ class Relatorio;
 
 namespace SaidaRelatorio {
 
-inline const QString kSemImpressora = QStringLiteral(
-    "Nenhuma impressora configurada nesta estação. Configure uma impressora padrão para imprimir o relatório.");
+// In the operator's language.
+QString semImpressora();
 
 // Draws every page on a device already set to the report's paper; `resolucao` in dots per inch.
 void desenhar(Relatorio &relatorio, QPagedPaintDevice &dispositivo, int resolucao);
@@ -20,7 +20,7 @@ void gravarPdf(Relatorio &relatorio, const QString &arquivo);
 // The PDF file that stands for the printer; empty when none is set.
 QString arquivoImpressoraPdf();
 // Prints on the printer (see above); returns where it went ("impressora X" or the file).
-// Raises Excecao with kSemImpressora when there is no printer.
+// Raises Excecao with semImpressora() when there is no printer.
 QString imprimir(Relatorio &relatorio);
 
 } // namespace SaidaRelatorio

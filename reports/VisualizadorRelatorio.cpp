@@ -52,7 +52,7 @@ void VisualizadorRelatorio::gerar()
 {
     if (!m_relatorio)
         return;
-    definirStatus(QStringLiteral("Gerando o relatório..."));
+    definirStatus(tr("Gerando o relatório..."));
     m_relatorio->paginar();
     m_paginas = m_relatorio->paginas();
     m_gerado = true;
@@ -73,7 +73,7 @@ void VisualizadorRelatorio::irPara(int pagina)
     m_pagina = pagina;
     ajustarPagina();
     m_folha->update();
-    definirStatus(QStringLiteral("Página %1 de %2").arg(m_pagina).arg(m_paginas));
+    definirStatus(tr("Página %1 de %2").arg(m_pagina).arg(m_paginas));
     // Reported even when it stays: the caller's page box shows the page actually shown.
     emit paginaMudou(m_pagina);
 }
@@ -126,12 +126,12 @@ void VisualizadorRelatorio::imprimir()
 {
     if (!m_relatorio)
         return;
-    definirStatus(QStringLiteral("Imprimindo..."));
+    definirStatus(tr("Imprimindo..."));
     try {
         const QString destino = SaidaRelatorio::imprimir(*m_relatorio);
-        definirStatus(QStringLiteral("Relatório enviado para %1").arg(destino));
+        definirStatus(tr("Relatório enviado para %1").arg(destino));
     } catch (...) {
-        definirStatus(QStringLiteral("Impressão não realizada"));
+        definirStatus(tr("Impressão não realizada"));
         throw;
     }
 }

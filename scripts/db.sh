@@ -5,8 +5,10 @@
 #   db.sh stop    stop it
 #   db.sh pausa N stop the server, wait N seconds (default 10) and start it again
 #   db.sh env     print the PG* variables that point libpq at it
-# The cluster lives under .pgdata/ in the checkout (git ignores it); as root the server runs
-# as the postgres user. It listens on a Unix socket there and on 127.0.0.1:$ORVEX_PGPORT.
+# The cluster lives in the folder ORVEX_PGDIR (default .pgdata/ in the checkout, which git
+# ignores); as root the server runs as the postgres user. It listens on a Unix socket there and
+# on 127.0.0.1:$ORVEX_PGPORT (default 54329). Every start drops and rebuilds the template and
+# the demo database, so each run begins from erp/ as it is.
 # It trades durability for speed (no fsync). With ORVEX_PG_DURAVEL=1 the same commands run a
 # second cluster beside it whose commits are durable, for the benches (default port 54328).
 set -euo pipefail
@@ -21,17 +23,19 @@ else
   port=${ORVEX_PGPORT:-54329}
   durabilidade="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 fi
-data="$root/.pgdata/$nome"
-sock="$root/.pgdata/sock"
-[ "$nome" = cluster ] || sock="$root/.pgdata/sock-$nome"
+pasta=${ORVEX_PGDIR:-$root/.pgdata}
+data="$pasta/$nome"
+sock="$pasta/sock"
+[ "$nome" = cluster ] || sock="$pasta/sock-$nome"
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
 # The socket path must fit in 107 bytes and be reachable by the server's user.
-if [ ${#sock} -gt 90 ] || { [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$root" 2>/dev/null; }; then
-  base="/tmp/orvex-pg-$(echo "$root" | md5sum | cut -c1-8)"
+# The folder named for it (the checkout when none is) keeps its own.
+if [ ${#sock} -gt 90 ] || { [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$(dirname "$pasta")" 2>/dev/null; }; then
+  base="/tmp/orvex-pg-$(echo "${ORVEX_PGDIR:-$root}" | md5sum | cut -c1-8)"
   data="$base/$nome"
   sock="$base/sock"
   [ "$nome" = cluster ] || sock="$base/sock-$nome"

@@ -2,7 +2,7 @@
 # README command one: the station on the built-in demo database.
 # With a display the station window opens for a person to use (pick "Linha Torfresma 1",
 # press Iniciar, then run build/bin/orvex-sim-torfresma --porta 47010 --arquivo sim/leituras-demo.txt).
-# Without one it runs four demo stations offscreen, one after the other, and stops by itself:
+# Without one it runs seven steps offscreen, one after the other, and stops by itself:
 #   1. the Torfresma line: the controller simulator sends good and bad readings, every box label
 #      goes to the label printer simulator and is turned into a picture; then a controller that
 #      drops before its reply: the station stops and its window says why (status, the stop's
@@ -19,7 +19,24 @@
 # finds a company; last, the Torfresma station opens in Spanish on a 1024x768 screen
 # (out/espanhol.png).
 # Each run prints the station's monitor log and the rows written, and saves a screenshot.
+# Each run starts from a fresh demo database (db.sh start rebuilds it from erp/).
+# The equipment's ports can be moved, so that two people can run the demo on one machine:
+#   ORVEX_DEMO_PORTA_CONTROLADOR (47010)  the Torfresma controller's
+#   ORVEX_DEMO_PORTA_IMPRESSORA  (47011)  the label printer simulator's
+#   ORVEX_DEMO_PORTA_APLIPACK    (47012)  the Aplipack server's
+#   ORVEX_DEMO_PORTA_PLC         (48010)  the Asuan PLC simulator's
+# and the database's with ORVEX_PGPORT and ORVEX_PGDIR (see db.sh).
 set -euo pipefail
+porta_controlador=${ORVEX_DEMO_PORTA_CONTROLADOR:-47010}
+porta_impressora=${ORVEX_DEMO_PORTA_IMPRESSORA:-47011}
+porta_aplipack=${ORVEX_DEMO_PORTA_APLIPACK:-47012}
+porta_plc=${ORVEX_DEMO_PORTA_PLC:-48010}
+for p in "$porta_controlador" "$porta_impressora" "$porta_aplipack" "$porta_plc"; do
+  if ! [[ $p =~ ^[0-9]+$ ]] || [ "$p" -lt 1 ] || [ "$p" -gt 65535 ]; then
+    echo "demo.sh: port \"$p\" is not a TCP port (1-65535)" >&2
+    exit 1
+  fi
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" >/dev/null
@@ -40,11 +57,14 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export ClientName=ESTACAO01
 bin="$root/build/bin"
 sql() { psql -X -q -v ON_ERROR_STOP=1 "$@"; }
-# Labels go to the printer simulator on a loopback raw port, as to a Zebra's port 9100.
-sql -U postgres -c "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:47011'" >/dev/null
+# Labels go to the printer simulator on a loopback raw port, as to a Zebra's port 9100; the
+# Torfresma line's controller and the Asuan line's PLC are reached on the demo's ports.
+sql -U postgres -c "update orvex_pcp.parametro_balanca set porta_impressora_1 = '127.0.0.1:$porta_impressora',
+                           plc_tag_server = 'opc.tcp://127.0.0.1:$porta_plc' where id_parametro_balanca = 1" \
+  -c "update orvex_pcp.linha_producao set port_automatizacao = $porta_controlador where id_linha_producao = 10" >/dev/null
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-  "$bin/orvex-sim-impressora" --porta 47011 --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
+  "$bin/orvex-sim-impressora" --porta "$porta_impressora" --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
   pids+=($!)
   "$bin/orvex-host" "$@"
   exit
@@ -77,14 +97,14 @@ marca_caixa() {
   sql -At -c "select coalesce(max(id_lote_entrada), 0) from orvex_pcp.lote_entrada"
 }
 
-echo "== 1. Torfresma line 10: controller simulator on port 47010, labels to the printer on 47011 =="
+echo "== 1. Torfresma line 10: controller simulator on port $porta_controlador, labels to the printer on $porta_impressora =="
 rm -rf "$out/rotulos"
-"$bin/orvex-sim-impressora" --porta 47011 --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
+"$bin/orvex-sim-impressora" --porta "$porta_impressora" --pasta "$out/rotulos" --manter >"$out/impressora.log" 2>&1 &
 impressora_pid=$!
 pids+=("$impressora_pid")
 antes=$(marca); antes_caixa=$(marca_caixa)
 estacao torfresma 10 9000 "$@"
-"$bin/orvex-sim-torfresma" --port 47010 --connect-timeout 8000 --file "$root/sim/leituras-demo.txt"
+"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 --file "$root/sim/leituras-demo.txt"
 wait "$host_pid"
 cat "$out/torfresma.log"
 linhas_gravadas "$antes" "$antes_caixa"
@@ -94,9 +114,9 @@ cat "$out/impressora.log"
 echo "== 1b. The controller drops before its reply: the station stops and says why on the window =="
 antes=$(marca); antes_caixa=$(marca_caixa)
 estacao torfresma-parada 10 6000 "$@"
-for _ in $(seq 80); do (exec 3<>/dev/tcp/127.0.0.1/47010) 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 80); do (exec 3<>"/dev/tcp/127.0.0.1/$porta_controlador") 2>/dev/null && break; sleep 0.1; done
 # One reading, and the connection closed at once: the box is recorded, its reply has nowhere to go.
-exec 3<>/dev/tcp/127.0.0.1/47010
+exec 3<>"/dev/tcp/127.0.0.1/$porta_controlador"
 printf '0000001230000001020R1012%%15100g' >&3
 exec 3>&-
 wait "$host_pid"
@@ -137,14 +157,15 @@ unset ORVEX_STATION_INI
 cat "$out/serial.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
-echo "== 3. Aplipack line 12: the station connects to the supplier's server on port 47012 =="
-sql -U postgres >/dev/null <<'SQL'
+echo "== 3. Aplipack line 12: the station connects to the supplier's server on port $porta_aplipack =="
+sql -U postgres -v porta="$porta_aplipack" >/dev/null <<'SQL'
 insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, tipo_processo,
        codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada, fornecedor_esteira_automat,
        host_automatizacao, port_automatizacao, timeout_pesagem, imprime_etiqueta_erro,
        desativar_controle_pc_produz, permite_selecionar_op)
 values (12, 1, 'Linha Aplipack 1', 1, 'D', 7, 1, 1, 'Aplipack', '127.0.0.1', 47012, 7000, 0, 0, 0)
 on conflict do nothing;
+update orvex_pcp.linha_producao set port_automatizacao = :porta where id_linha_producao = 12;
 insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 12) on conflict do nothing;
 insert into orvex_pcp.linha_producao_processo (id_linha_producao, id_processo, sequencia, agrupar,
        imprimir_etiqueta, codigo_almoxarifado, pesagem_entrada, pesagem_saida)
@@ -159,7 +180,7 @@ values (210, 110, 1, 'A', 1, 1, 1000, 0, 'P', 10, 30, 1, 20, 0.5) on conflict do
 insert into orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, sequencial_produto, amostra)
 values (2001, 'A000201', 12, 1, 'N'), (2002, 'A000202', 12, 1, 'N') on conflict do nothing;
 SQL
-"$bin/orvex-sim-aplipack" --porta 47012 --atraso 1500 --intervalo 1000 --espera 1500 \
+"$bin/orvex-sim-aplipack" --porta "$porta_aplipack" --atraso 1500 --intervalo 1000 --espera 1500 \
   "AAA000201 000123R12 15.31" "AAA000202 000123R11 16.02" "AA NO LEIDO" &
 aplipack_pid=$!
 pids+=("$aplipack_pid")
@@ -170,8 +191,8 @@ wait "$aplipack_pid" || true
 cat "$out/aplipack.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
-echo "== 4. Asuan line 13: the PLC simulator, an OPC UA server on port 48010, and the station's OPC UA client =="
-node "$root/sim/orvex-sim-asuan.js" --port 48010 --file "$root/sim/leituras-asuan-demo.txt" --once \
+echo "== 4. Asuan line 13: the PLC simulator, an OPC UA server on port $porta_plc, and the station's OPC UA client =="
+node "$root/sim/orvex-sim-asuan.js" --port "$porta_plc" --file "$root/sim/leituras-asuan-demo.txt" --once \
   >"$out/plc.log" 2>&1 &
 plc_pid=$!
 pids+=("$plc_pid")
@@ -217,7 +238,9 @@ select nextval('orvex_pcp.sq_conta_corrente_lote'), id_lote_entrada, 1, 1, numer
        data_producao
   from orvex_pcp.lote_entrada where id_lote_entrada in (900001, 900002);
 SQL
-"$bin/orvex-etiquetas" "$root/sim/pedidos-etiqueta-demo.json" || true
+# The requests name the demo's label printer.
+sed "s/127\.0\.0\.1:47011/127.0.0.1:$porta_impressora/g" "$root/sim/pedidos-etiqueta-demo.json" >"$out/pedidos-etiqueta.json"
+"$bin/orvex-etiquetas" "$out/pedidos-etiqueta.json" || true
 sql -c "select id_lote_entrada, numero_caixa, peso, quantidade pecas, segunda_via, reprocessamento, cancelado
           from orvex_pcp.lote_entrada where id_lote_entrada > $antes_caixa or id_lote_entrada >= 900001 order by 1" \
     -c "select p.numero_prateleira prateleira, i.ordem, i.id_lote_entrada

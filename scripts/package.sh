@@ -15,7 +15,8 @@ dpkg-deb -x "$deb" "$raiz"
 host="$raiz/usr/bin/orvex-host"
 programa="$raiz/usr/lib/orvex-estacao"
 for f in "$programa/liborvex_producao.so" "$programa/liborvex_opc.so" "$programa/translations/orvex_es.qm" "$programa/translations/orvex_en.qm" \
-         "$raiz/usr/share/doc/orvex-estacao/README.md" "$raiz/usr/share/orvex-estacao/erp/60_orvex_pcp.sql" \
+         "$raiz/usr/share/doc/orvex-estacao/README.md" "$raiz/usr/share/doc/orvex-estacao/copyright" \
+         "$raiz/usr/share/doc/orvex-estacao/changelog.Debian.gz" "$raiz/usr/share/orvex-estacao/erp/60_orvex_pcp.sql" \
          "$raiz/usr/bin/orvex-sim-torfresma"; do
   [ -e "$f" ] || { echo "package: ${f#"$raiz"} missing" >&2; exit 1; }
 done

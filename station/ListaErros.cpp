@@ -4,6 +4,8 @@
 #include "Relatorio.h"
 #include "TQuery.h"
 
+#include <QCoreApplication>
+
 namespace ListaErros {
 
 namespace {
@@ -91,14 +93,16 @@ void prepararConsulta(TQuery &consulta)
 
 void montarRelatorio(TQuery &consulta, Relatorio &relatorio)
 {
-    relatorio.titulo = QStringLiteral("Tabela de Erros PLC/ERP");
+    relatorio.titulo = QCoreApplication::translate("ListaErros", "Tabela de Erros PLC/ERP");
     relatorio.linhasCabecalho = {
-        QStringLiteral("Exemplos de leitura: C = dígito do código do produto, S = dígito da pré-etiqueta,"),
-        QStringLiteral("T = tipo, P = dígito da quantidade de peças")};
-    relatorio.colunas = {{QStringLiteral("Código"), 75},
-                         {QStringLiteral("Descrição"), 260},
-                         {QStringLiteral("Leitura PLC (tags)"), 260, Qt::AlignLeft, true},
-                         {QStringLiteral("Leitura PLC (texto)"), 175, Qt::AlignLeft, true}};
+        QCoreApplication::translate("ListaErros", "Exemplos de leitura: C = dígito do código do produto, S = dígito da "
+                                                  "pré-etiqueta,"),
+        QCoreApplication::translate("ListaErros", "T = tipo, P = dígito da quantidade de peças")};
+    // The descriptions stay as the line's rows and replies carry them.
+    relatorio.colunas = {{QCoreApplication::translate("ListaErros", "Código"), 75},
+                         {QCoreApplication::translate("ListaErros", "Descrição"), 260},
+                         {QCoreApplication::translate("ListaErros", "Leitura PLC (tags)"), 260, Qt::AlignLeft, true},
+                         {QCoreApplication::translate("ListaErros", "Leitura PLC (texto)"), 175, Qt::AlignLeft, true}};
     relatorio.linhas.clear();
     for (consulta.First(); !consulta.Eof(); consulta.Next()) {
         relatorio.linhas << QStringList{consulta.FieldByName(QStringLiteral("CODIGO")).AsString(),

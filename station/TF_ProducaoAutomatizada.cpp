@@ -64,6 +64,8 @@ constexpr int kPausaReinicioMaximaMs = 30000;
 // The line under the status: a stop's cause in red, a warning in amber.
 const QColor kCorParada(200, 0, 0);
 const QColor kCorAviso(170, 100, 0);
+// Buttons an operator in gloves can hit.
+constexpr QSize kBotaoLuvas(96, 40);
 
 QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -229,7 +231,10 @@ void TF_ProducaoAutomatizada::CriarControles()
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cxDateEdit1->setStyleSheet(kMolduraFoco("QDateEdit"));
     topo->addWidget(cxDateEdit1, 1, 1);
-    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] {
+        AtualizaBotaoInicio();
+        ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); });
+    });
 
     topo->addWidget(new QLabel(tr("Estação de Trabalho"), this), 0, 2);
     edtestacao = new QLineEdit(this);
@@ -259,6 +264,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
     btnatualizar->setText(tr("Atualizar"));
     btnatualizar->setToolTip(tr("Atualiza Informações"));
+    btnatualizar->setMinimumSize(kBotaoLuvas);
     topo->addWidget(btnatualizar, 0, 4, 2, 1);
     connect(btnatualizar, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnatualizarClick(); }); });
@@ -272,6 +278,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
     btnTabelaErros->setText(tr("Erros"));
     btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
+    btnTabelaErros->setMinimumSize(kBotaoLuvas);
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
     connect(btnTabelaErros, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnTabelaErrosClick(); }); });
@@ -319,6 +326,8 @@ void TF_ProducaoAutomatizada::CriarControles()
     // The operator sees there is more than a page, and scrolls to it with the bar or the wheel.
     cxGrid1DBTableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cxGrid1DBTableView1->setWordWrap(false);
+    // Tab moves on to the next control instead of from cell to cell.
+    cxGrid1DBTableView1->setTabKeyNavigation(false);
     cxGrid1DBTableView1->setTextElideMode(Qt::ElideRight);
     cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(22);
     // Description and message share what the fixed columns leave, so the message (why a row is
@@ -444,11 +453,8 @@ void TF_ProducaoAutomatizada::FormShow()
     DBLookupComboBox1->setCurrentIndex(Q_Empresa.IsEmpty() ? -1 : 0);
     Q_EmpresaAfterScroll();
     Q_ValidaTodasLinhasAplipack.Open();
-
-    const bool asuan =
-        Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString() == QLatin1String("Asuan");
-    setWindowTitle(asuan ? tr("Produção Automática - Asuan")
-                         : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    // The whole list drops down, "TODAS" included.
+    DBLookupComboBox1->setMaxVisibleItems(qMax(10, DBLookupComboBox1->count()));
 
     cxDateEdit1->setDate(RetornaDataServidor().data());
     edtestacao->setText(RetornaNomeEstacao());
@@ -490,6 +496,14 @@ void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice)
 void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
 {
     AtualizaBotaoInicio();
+    // The caption names the chosen line's equipment.
+    const bool asuan =
+        Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString() == QLatin1String("Asuan");
+    setWindowTitle(asuan ? tr("Produção Automática - Asuan")
+                         : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    // The grid shows the chosen line's boxes at once, not the last line's until Atualizar.
+    if (isVisible())
+        btnatualizarClick();
     Q_Processo.Close();
     Q_Processo.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))
         .AsFloat(Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat());

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>Impressora</name>
+    <message>
+        <source>nenhuma impressora informada</source>
+        <translation>no printer set</translation>
+    </message>
+    <message>
+        <source>nenhuma impressora instalada com &quot;Generic&quot; no nome</source>
+        <translation>no printer installed with &quot;Generic&quot; in its name</translation>
+    </message>
+    <message>
+        <source>nenhuma impressora padrão instalada</source>
+        <translation>no default printer installed</translation>
+    </message>
+    <message>
+        <source>endereço de impressora inválido &quot;%1&quot;</source>
+        <translation>invalid printer address &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>dispositivo inexistente &quot;%1&quot;</source>
+        <translation>no such device &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>sem permissão de escrita em &quot;%1&quot;</source>
+        <translation>no write permission on &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>dispositivo ou pasta inexistente &quot;%1&quot;</source>
+        <translation>no such device or folder &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ListaErros</name>
+    <message>
+        <source>Tabela de Erros PLC/ERP</source>
+        <translation>PLC/ERP error table</translation>
+    </message>
+    <message>
+        <source>Exemplos de leitura: C = dígito do código do produto, S = dígito da pré-etiqueta,</source>
+        <translation>Sample readings: C = product code digit, S = pre-label digit,</translation>
+    </message>
+    <message>
+        <source>T = tipo, P = dígito da quantidade de peças</source>
+        <translation>T = type, P = piece count digit</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Leitura PLC (tags)</source>
+        <translation>PLC reading (tags)</translation>
+    </message>
+    <message>
+        <source>Leitura PLC (texto)</source>
+        <translation>PLC reading (text)</translation>
+    </message>
+</context>
+<context>
     <name>ManipuladorExcecoes</name>
     <message>
         <source>Erro desconhecido</source>
@@ -67,6 +129,36 @@
     </message>
 </context>
 <context>
+    <name>MontagemPesquisa</name>
+    <message>
+        <source>Iniciado</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Ends with</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Contains</translation>
+    </message>
+</context>
+<context>
+    <name>Relatorio</name>
+    <message>
+        <source>Emissão: </source>
+        <translation>Issued: </translation>
+    </message>
+    <message>
+        <source>Pag.: </source>
+        <translation>Page: </translation>
+    </message>
+    <message>
+        <source>Orvex - Produção Automatizada</source>
+        <translation>Orvex - Automated production</translation>
+    </message>
+</context>
+<context>
     <name>RotinasPorta</name>
     <message>
         <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
@@ -86,6 +178,37 @@
     </message>
 </context>
 <context>
+    <name>SaidaRelatorio</name>
+    <message>
+        <source>Nenhuma impressora configurada nesta estação. Configure uma impressora padrão para imprimir o relatório.</source>
+        <translation>No printer is set up on this workstation. Set up a default printer to print the report.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressão do relatório.</source>
+        <translation>The report could not start printing.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a página %1 do relatório.</source>
+        <translation>Page %1 of the report could not be started.</translation>
+    </message>
+    <message>
+        <source>Não foi possível concluir a impressão do relatório.</source>
+        <translation>The report could not finish printing.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o relatório em %1.</source>
+        <translation>The report could not be saved to %1.</translation>
+    </message>
+    <message>
+        <source>A impressora de relatórios &quot;%1&quot; não foi encontrada.</source>
+        <translation>The report printer &quot;%1&quot; was not found.</translation>
+    </message>
+    <message>
+        <source>impressora %1</source>
+        <translation>printer %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>
@@ -94,6 +217,21 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copy technical details</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insert a title&gt;</translation>
     </message>
 </context>
 <context>
@@ -116,10 +254,211 @@
     </message>
 </context>
 <context>
-    <name>TF_PesquisaGlobal</name>
+    <name>TF_PesquisaBase</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Search</translation>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>Campo:</source>
+        <translation>Field:</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Upper case</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>&amp;Lower case</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Exact case</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Finds a record</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Search</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5Report</name>
+    <message>
+        <source>Selecionar todos</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Desmarcar todos</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>Inverter seleção</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactive</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal size</translation>
+    </message>
+    <message>
+        <source>Visualização</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Paginação</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Accounting inconsistencies</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Accounting posting inconsistencies</translation>
+    </message>
+    <message>
+        <source> a </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Empresa: </source>
+        <translation>Company: </translation>
+    </message>
+    <message>
+        <source>Período: </source>
+        <translation>Period: </translation>
     </message>
 </context>
 <context>
@@ -250,6 +589,17 @@
     </message>
 </context>
 <context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the screen</translation>
+    </message>
+</context>
+<context>
     <name>TGeraEtiquetaTesteira</name>
     <message>
         <source>Rastreabilidade Ativada para esta OP!<byte value="xd"/><byte value="xd"/>Quantidade de Peças informada (%1) ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que Entrou na Produção!</source>
@@ -360,7 +710,7 @@
     </message>
     <message>
         <source>Impressora de etiquetas da estação inutilizável (%1): as etiquetas das caixas não serão impressas. Verifique a porta da impressora nos parâmetros da estação.</source>
-        <translation>The station's label printer cannot be used (%1): box labels will not be printed. Check the printer port in the station's parameters.</translation>
+        <translation>The station&apos;s label printer cannot be used (%1): box labels will not be printed. Check the printer port in the station&apos;s parameters.</translation>
     </message>
     <message>
         <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
@@ -421,6 +771,29 @@
     <message>
         <source>última etiqueta entregue às %1</source>
         <translation>last label delivered at %1</translation>
+    </message>
+</context>
+<context>
+    <name>VisualizadorRelatorio</name>
+    <message>
+        <source>Gerando o relatório...</source>
+        <translation>Generating the report...</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Printing...</translation>
+    </message>
+    <message>
+        <source>Relatório enviado para %1</source>
+        <translation>Report sent to %1</translation>
+    </message>
+    <message>
+        <source>Impressão não realizada</source>
+        <translation>Not printed</translation>
     </message>
 </context>
 </TS>

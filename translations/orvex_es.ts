@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>Impressora</name>
+    <message>
+        <source>nenhuma impressora informada</source>
+        <translation>ninguna impresora informada</translation>
+    </message>
+    <message>
+        <source>nenhuma impressora instalada com &quot;Generic&quot; no nome</source>
+        <translation>ninguna impresora instalada con &quot;Generic&quot; en el nombre</translation>
+    </message>
+    <message>
+        <source>nenhuma impressora padrão instalada</source>
+        <translation>ninguna impresora predeterminada instalada</translation>
+    </message>
+    <message>
+        <source>endereço de impressora inválido &quot;%1&quot;</source>
+        <translation>dirección de impresora no válida &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>dispositivo inexistente &quot;%1&quot;</source>
+        <translation>el dispositivo &quot;%1&quot; no existe</translation>
+    </message>
+    <message>
+        <source>sem permissão de escrita em &quot;%1&quot;</source>
+        <translation>sin permiso de escritura en &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>dispositivo ou pasta inexistente &quot;%1&quot;</source>
+        <translation>el dispositivo o la carpeta &quot;%1&quot; no existe</translation>
+    </message>
+</context>
+<context>
+    <name>ListaErros</name>
+    <message>
+        <source>Tabela de Erros PLC/ERP</source>
+        <translation>Tabla de errores PLC/ERP</translation>
+    </message>
+    <message>
+        <source>Exemplos de leitura: C = dígito do código do produto, S = dígito da pré-etiqueta,</source>
+        <translation>Ejemplos de lectura: C = dígito del código del producto, S = dígito de la preetiqueta,</translation>
+    </message>
+    <message>
+        <source>T = tipo, P = dígito da quantidade de peças</source>
+        <translation>T = tipo, P = dígito de la cantidad de piezas</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Leitura PLC (tags)</source>
+        <translation>Lectura PLC (tags)</translation>
+    </message>
+    <message>
+        <source>Leitura PLC (texto)</source>
+        <translation>Lectura PLC (texto)</translation>
+    </message>
+</context>
+<context>
     <name>ManipuladorExcecoes</name>
     <message>
         <source>Erro desconhecido</source>
@@ -67,6 +129,36 @@
     </message>
 </context>
 <context>
+    <name>MontagemPesquisa</name>
+    <message>
+        <source>Iniciado</source>
+        <translation>Empieza con</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Contiene</translation>
+    </message>
+</context>
+<context>
+    <name>Relatorio</name>
+    <message>
+        <source>Emissão: </source>
+        <translation>Emisión: </translation>
+    </message>
+    <message>
+        <source>Pag.: </source>
+        <translation>Pág.: </translation>
+    </message>
+    <message>
+        <source>Orvex - Produção Automatizada</source>
+        <translation>Orvex - Producción automatizada</translation>
+    </message>
+</context>
+<context>
     <name>RotinasPorta</name>
     <message>
         <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
@@ -86,6 +178,37 @@
     </message>
 </context>
 <context>
+    <name>SaidaRelatorio</name>
+    <message>
+        <source>Nenhuma impressora configurada nesta estação. Configure uma impressora padrão para imprimir o relatório.</source>
+        <translation>No hay ninguna impresora configurada en esta estación. Configure una impresora predeterminada para imprimir el informe.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressão do relatório.</source>
+        <translation>No se pudo iniciar la impresión del informe.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a página %1 do relatório.</source>
+        <translation>No se pudo iniciar la página %1 del informe.</translation>
+    </message>
+    <message>
+        <source>Não foi possível concluir a impressão do relatório.</source>
+        <translation>No se pudo concluir la impresión del informe.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o relatório em %1.</source>
+        <translation>No se pudo guardar el informe en %1.</translation>
+    </message>
+    <message>
+        <source>A impressora de relatórios &quot;%1&quot; não foi encontrada.</source>
+        <translation>No se encontró la impresora de informes &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>impressora %1</source>
+        <translation>impresora %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>
@@ -94,6 +217,21 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copiar información técnica</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insertar un título&gt;</translation>
     </message>
 </context>
 <context>
@@ -116,10 +254,211 @@
     </message>
 </context>
 <context>
-    <name>TF_PesquisaGlobal</name>
+    <name>TF_PesquisaBase</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Búsqueda</translation>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>Campo:</source>
+        <translation>Campo:</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Busca un registro</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5Report</name>
+    <message>
+        <source>Selecionar todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar todos</source>
+        <translation>Deseleccionar todos</translation>
+    </message>
+    <message>
+        <source>Inverter seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Activos</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactivos</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Ancho de página</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Página entera</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Tamaño normal</translation>
+    </message>
+    <message>
+        <source>Visualização</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cerrar la ventana</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Paginação</source>
+        <translation>Paginación</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>Primera página</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Página anterior</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Ir a la página ...</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Última página</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Ir a la página ...</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Inconsistencias contables</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Relación de inconsistencias de contabilización</translation>
+    </message>
+    <message>
+        <source> a </source>
+        <translation> a </translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Empresa: </source>
+        <translation>Empresa: </translation>
+    </message>
+    <message>
+        <source>Período: </source>
+        <translation>Período: </translation>
     </message>
 </context>
 <context>
@@ -247,6 +586,17 @@
     <message>
         <source>reinício automático não concluído: %1</source>
         <translation>reinicio automático no concluido: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cerrar la pantalla</translation>
     </message>
 </context>
 <context>
@@ -421,6 +771,29 @@
     <message>
         <source>última etiqueta entregue às %1</source>
         <translation>última etiqueta entregada a las %1</translation>
+    </message>
+</context>
+<context>
+    <name>VisualizadorRelatorio</name>
+    <message>
+        <source>Gerando o relatório...</source>
+        <translation>Generando el informe...</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Imprimiendo...</translation>
+    </message>
+    <message>
+        <source>Relatório enviado para %1</source>
+        <translation>Informe enviado a %1</translation>
+    </message>
+    <message>
+        <source>Impressão não realizada</source>
+        <translation>Impresión no realizada</translation>
     </message>
 </context>
 </TS>

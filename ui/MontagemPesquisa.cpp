@@ -2,6 +2,8 @@
 
 #include "Excecao.h"
 
+#include <QCoreApplication>
+
 namespace MontagemPesquisa {
 
 namespace {
@@ -37,6 +39,17 @@ const QStringList &operadores()
                                    QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
                                    QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
     return lista;
+}
+
+QString nomeOperador(const QString &operador)
+{
+    if (operador == QLatin1String("Iniciado"))
+        return QCoreApplication::translate("MontagemPesquisa", "Iniciado");
+    if (operador == QLatin1String("Finalizado"))
+        return QCoreApplication::translate("MontagemPesquisa", "Finalizado");
+    if (operador == QLatin1String("Contendo"))
+        return QCoreApplication::translate("MontagemPesquisa", "Contendo");
+    return operador;
 }
 
 QString campoEntreAspas(const QString &campo)

@@ -15,6 +15,8 @@ inline const QString kParametro = QStringLiteral("PESQUISA");
 
 // "Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>".
 const QStringList &operadores();
+// An operator's name as the operator reads it.
+QString nomeOperador(const QString &operador);
 
 // colunaOrdem empty: no ordering line.
 QStringList montar(const QString &sqlChamador, const QString &colunaOrdem = QString());

@@ -104,6 +104,14 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setStyleSheet(QStringLiteral("QPushButton { color: navy; font-weight: bold; }"));
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
+    btnCopiar = new QPushButton(this);
+    btnCopiar->setObjectName(QStringLiteral("btnCopiar"));
+    btnCopiar->setGeometry(20, 169, 240, 25);
+    btnCopiar->setFlat(true);
+    btnCopiar->setAutoDefault(false);
+    btnCopiar->setCursor(Qt::PointingHandCursor);
+    btnCopiar->setStyleSheet(QStringLiteral("QPushButton { color: navy; }"));
+    connect(btnCopiar, &QPushButton::clicked, this, &TF_Erro::Copiarinformaestcnicas1Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -133,6 +141,7 @@ void TF_Erro::traduzirTextos()
     setWindowTitle(tr("Mensagem"));
     SpeedButton1->setText(tr("&OK"));
     Copiarinformaestcnicas1->setText(tr("Copiar informações técnicas"));
+    btnCopiar->setText(Copiarinformaestcnicas1->text());
     Fechar1->setText(tr("Fechar"));
 }
 

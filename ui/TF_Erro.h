@@ -30,6 +30,8 @@ public:
     QLabel *Image2;
     QPlainTextEdit *Memo1;
     QPushButton *SpeedButton1;
+    // The copy command in sight: few operators find a pop-up menu.
+    QPushButton *btnCopiar;
     QMenu *PopupMenu1;
     QAction *Copiarinformaestcnicas1;
     QAction *Fechar1;

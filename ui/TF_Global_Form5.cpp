@@ -26,7 +26,7 @@ QFrame *faixa(QWidget *pai, const char *nome, int altura)
 TF_Global_Form5::TF_Global_Form5(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(tr("<Inserir um Título>"));
     Panel_ToolBar = faixa(this, "Panel_ToolBar", 37);
     Panel_TopToolBar = faixa(Panel_ToolBar, "Panel_TopToolBar", 5);
     ToolBar1 = new QToolBar(Panel_ToolBar);

@@ -27,9 +27,9 @@ struct CursorEspera {
     ~CursorEspera() { QApplication::restoreOverrideCursor(); }
 };
 
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, Desenhos::Figura figura)
+QPushButton *botao(QWidget *pai, const char *nome, Desenhos::Figura figura)
 {
-    auto *b = new QPushButton(Desenhos::icone(figura), texto, pai);
+    auto *b = new QPushButton(Desenhos::icone(figura), QString(), pai);
     b->setObjectName(QString::fromLatin1(nome));
     b->setAutoDefault(false);
     return b;
@@ -37,12 +37,11 @@ QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, Desenho
 
 } // namespace
 
-TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operadores, const QString &textoLocalizar,
+TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operadores, const char *textoLocalizar,
                                  ModeloConsulta *modelo, QWidget *parent)
-    : QDialog(parent), m_modelo(modelo)
+    : QDialog(parent), m_modelo(modelo), m_textoLocalizar(textoLocalizar)
 {
     setObjectName(nome);
-    setWindowTitle(QStringLiteral("Pesquisa "));
     resize(720, 460);
     m_modelo->setParent(this);
 
@@ -54,19 +53,20 @@ TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operado
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2 = new QComboBox(pnlPesquisa);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operadores);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), pnlPesquisa);
+    for (const QString &operador : operadores)
+        ComboBox2->addItem(operador, operador);
+    RadioMaiuscula = new QRadioButton(pnlPesquisa);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), pnlPesquisa);
+    RadioMinuscula = new QRadioButton(pnlPesquisa);
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), pnlPesquisa);
+    RadioIdentico = new QRadioButton(pnlPesquisa);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     RadioIdentico->setChecked(true);
-    btnLocalizar = botao(pnlPesquisa, "btnLocalizar", textoLocalizar, Desenhos::Figura::Localizar);
-    btnLocalizar->setToolTip(QStringLiteral("Localiza um registro"));
+    btnLocalizar = botao(pnlPesquisa, "btnLocalizar", Desenhos::Figura::Localizar);
     auto *grade = new QGridLayout(pnlPesquisa);
     grade->setContentsMargins(0, 0, 0, 0);
-    grade->addWidget(new QLabel(QStringLiteral("Campo:"), pnlPesquisa), 0, 0);
+    m_rotuloCampo = new QLabel(pnlPesquisa);
+    grade->addWidget(m_rotuloCampo, 0, 0);
     grade->addWidget(ComboBox1, 0, 1);
     grade->addWidget(ComboBox2, 0, 2);
     grade->addWidget(Word_Search, 0, 3);
@@ -89,9 +89,9 @@ TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operado
     DBGrid1->setWordWrap(false);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    btnOk = botao(this, "btnOk", QStringLiteral("&OK"), Desenhos::Figura::Ok);
+    btnOk = botao(this, "btnOk", Desenhos::Figura::Ok);
     btnOk->setDefault(true);
-    btnCancela = botao(this, "btnCancela", QStringLiteral("&Cancela"), Desenhos::Figura::Cancelar);
+    btnCancela = botao(this, "btnCancela", Desenhos::Figura::Cancelar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(btnOk);
@@ -103,10 +103,10 @@ TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operado
     layout->addLayout(botoes);
 
     PopupMenu1 = new QMenu(this);
-    Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Localizar1 = PopupMenu1->addAction(QString());
     Localizar1->setShortcut(QKeySequence(Qt::Key_F3));
-    Ok1 = PopupMenu1->addAction(QStringLiteral("OK\tEnter"));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Ok1 = PopupMenu1->addAction(QString());
+    Cancela1 = PopupMenu1->addAction(QString());
     addAction(Localizar1);
 
     auto protegido = [this](void (TF_PesquisaBase::*m)()) {
@@ -124,6 +124,32 @@ TF_PesquisaBase::TF_PesquisaBase(const QString &nome, const QStringList &operado
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     Word_Search->installEventFilter(this);
+    TF_PesquisaBase::traduzirTextos();
+}
+
+void TF_PesquisaBase::changeEvent(QEvent *evento)
+{
+    if (evento->type() == QEvent::LanguageChange)
+        traduzirTextos();
+    QDialog::changeEvent(evento);
+}
+
+void TF_PesquisaBase::traduzirTextos()
+{
+    setWindowTitle(tr("Pesquisa "));
+    m_rotuloCampo->setText(tr("Campo:"));
+    for (int i = 0; i < ComboBox2->count(); ++i)
+        ComboBox2->setItemText(i, MontagemPesquisa::nomeOperador(ComboBox2->itemData(i).toString()));
+    RadioMaiuscula->setText(tr("&Maiúsculas"));
+    RadioMinuscula->setText(tr("Mi&núsculas"));
+    RadioIdentico->setText(tr("&Idêntico"));
+    btnLocalizar->setText(tr(m_textoLocalizar));
+    btnLocalizar->setToolTip(tr("Localiza um registro"));
+    btnOk->setText(tr("&OK"));
+    btnCancela->setText(tr("&Cancela"));
+    Localizar1->setText(tr("&Localizar"));
+    Ok1->setText(tr("OK") + QStringLiteral("\tEnter"));
+    Cancela1->setText(tr("Cancela"));
 }
 
 bool TF_PesquisaBase::eventFilter(QObject *objeto, QEvent *evento)
@@ -185,7 +211,7 @@ void TF_PesquisaBase::Localizar()
 {
     if (ComboBox1->currentText().isEmpty())
         return;
-    const QString valor = MontagemPesquisa::localizar(Query.SQL, ComboBox1->currentText(), ComboBox2->currentText(), caixa(),
+    const QString valor = MontagemPesquisa::localizar(Query.SQL, ComboBox1->currentText(), ComboBox2->currentData().toString(), caixa(),
                                                       Word_Search->text());
     Query.ParamByName(MontagemPesquisa::kParametro).AsString(valor);
     reabrir();

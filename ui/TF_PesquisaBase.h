@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -20,7 +21,10 @@ class ModeloConsulta;
 class TF_PesquisaBase : public QDialog {
     Q_OBJECT
 public:
-    TF_PesquisaBase(const QString &nome, const QStringList &operadores, const QString &textoLocalizar,
+    // `operadores` are the search's own names (those of MontagemPesquisa); the box shows them in
+    // the operator's language. `textoLocalizar` is the search button's source text in the
+    // TF_PesquisaBase context.
+    TF_PesquisaBase(const QString &nome, const QStringList &operadores, const char *textoLocalizar,
                     ModeloConsulta *modelo, QWidget *parent = nullptr);
 
     TQuery Query;
@@ -60,7 +64,12 @@ protected:
     virtual int colunaDoCampo(int campo) const { return campo; }
     virtual void aposReabrir() {}
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // The dialogs are created when the module is loaded, before the host tells the language.
+    void changeEvent(QEvent *evento) override;
+    virtual void traduzirTextos();
 
 private:
     ModeloConsulta *m_modelo;
+    const char *m_textoLocalizar;
+    QLabel *m_rotuloCampo;
 };

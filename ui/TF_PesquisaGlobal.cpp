@@ -5,7 +5,7 @@
 #include <QTableView>
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(const QString &nome, QWidget *parent)
-    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QStringLiteral("&Localizar"), new ModeloConsulta, parent)
+    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QT_TRANSLATE_NOOP("TF_PesquisaBase", "&Localizar"), new ModeloConsulta, parent)
 {
 }
 

@@ -14,7 +14,7 @@ QStringList operadoresContendoPrimeiro()
 } // namespace
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString &nome, QWidget *parent)
-    : TF_PesquisaBase(nome, operadoresContendoPrimeiro(), QStringLiteral("&Pesquisar"), new ModeloConsulta, parent)
+    : TF_PesquisaBase(nome, operadoresContendoPrimeiro(), QT_TRANSLATE_NOOP("TF_PesquisaBase", "&Pesquisar"), new ModeloConsulta, parent)
 {
 }
 

@@ -3,7 +3,7 @@
 #include "ModeloConsulta.h"
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString &nome, QWidget *parent)
-    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QStringLiteral("&Localizar"), new ModeloConsulta, parent)
+    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QT_TRANSLATE_NOOP("TF_PesquisaBase", "&Localizar"), new ModeloConsulta, parent)
 {
 }
 

@@ -67,19 +67,20 @@ bool ehAtivo(const QString &valor)
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(const QString &nome, QWidget *parent)
-    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QStringLiteral("&Localizar"), new ModeloSelecao, parent)
+    : TF_PesquisaBase(nome, MontagemPesquisa::operadores(), QT_TRANSLATE_NOOP("TF_PesquisaBase", "&Localizar"),
+                      new ModeloSelecao, parent)
 {
     m_selecao = static_cast<ModeloSelecao *>(modelo());
-    b_SelecionarTodos = new QPushButton(QStringLiteral("Selecionar todos"), this);
+    b_SelecionarTodos = new QPushButton(this);
     b_SelecionarTodos->setObjectName(QStringLiteral("b_SelecionarTodos"));
-    b_DesmarcarTodos = new QPushButton(QStringLiteral("Desmarcar todos"), this);
+    b_DesmarcarTodos = new QPushButton(this);
     b_DesmarcarTodos->setObjectName(QStringLiteral("b_DesmarcarTodos"));
-    b_InverterSelecao = new QPushButton(QStringLiteral("Inverter seleção"), this);
+    b_InverterSelecao = new QPushButton(this);
     b_InverterSelecao->setObjectName(QStringLiteral("b_InverterSelecao"));
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
+    chkAtivos = new QCheckBox(this);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), this);
+    chkInativos = new QCheckBox(this);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setChecked(true);
     auto *linha = new QHBoxLayout;
@@ -94,6 +95,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(const QString &nome, QWidget 
     connect(b_InverterSelecao, &QPushButton::clicked, this, [this] { marcar(-1); });
     connect(chkAtivos, &QCheckBox::toggled, this, &TF_PesquisaGlobal5Report::filtrarAtivos);
     connect(chkInativos, &QCheckBox::toggled, this, &TF_PesquisaGlobal5Report::filtrarAtivos);
+    TF_PesquisaGlobal5Report::traduzirTextos();
+}
+
+void TF_PesquisaGlobal5Report::traduzirTextos()
+{
+    TF_PesquisaBase::traduzirTextos();
+    b_SelecionarTodos->setText(tr("Selecionar todos"));
+    b_DesmarcarTodos->setText(tr("Desmarcar todos"));
+    b_InverterSelecao->setText(tr("Inverter seleção"));
+    chkAtivos->setText(tr("Ativos"));
+    chkInativos->setText(tr("Inativos"));
 }
 
 int TF_PesquisaGlobal5Report::colunaDoCampo(int campo) const

@@ -39,6 +39,7 @@ public:
 protected:
     int colunaDoCampo(int campo) const override;
     void aposReabrir() override;
+    void traduzirTextos() override;
 
 private:
     void marcar(int modo); // 1 all, 0 none, -1 invert (rows shown only)

@@ -34,39 +34,37 @@ QToolButton *botaoPagina(QWidget *pai, const char *nome, const QString &dica, De
 
 } // namespace
 
-const QStringList &TF_Preview::opcoesZoom()
+QStringList TF_Preview::opcoesZoom()
 {
-    static const QStringList opcoes{QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                                    QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
-                                    QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
-                                    QStringLiteral("150%")};
-    return opcoes;
+    return {tr("Largura da Página"), tr("Página Inteira"), tr("Tamanho Normal"), QStringLiteral("10%"),
+            QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+            QStringLiteral("150%")};
 }
 
 TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
 {
     setObjectName(QStringLiteral("F_Preview"));
-    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowTitle(tr("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     Panel_ToolBar->setFixedHeight(48);
     ToolBar1->setFixedHeight(41);
-    B_Sair = adicionarBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+    B_Sair = adicionarBotao(QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"),
                             Desenhos::icone(Desenhos::Figura::Sair));
-    B_Imprime = adicionarBotao(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                               QStringLiteral("Imprimir o relatório"), Desenhos::icone(Desenhos::Figura::Imprimir));
+    B_Imprime = adicionarBotao(QStringLiteral("B_Imprime"), tr("&Imprime"),
+                               tr("Imprimir o relatório"), Desenhos::icone(Desenhos::Figura::Imprimir));
     B_Imprime->setFixedWidth(95);
 
-    auto *paginacao = new QGroupBox(QStringLiteral("Paginação"), ToolBar1);
-    SpeedButton3 = botaoPagina(paginacao, "SpeedButton3", QStringLiteral("Primeira página"), Desenhos::Figura::Primeira);
-    SpeedButton4 = botaoPagina(paginacao, "SpeedButton4", QStringLiteral("Página anterior"), Desenhos::Figura::Anterior);
+    auto *paginacao = new QGroupBox(tr("Paginação"), ToolBar1);
+    SpeedButton3 = botaoPagina(paginacao, "SpeedButton3", tr("Primeira página"), Desenhos::Figura::Primeira);
+    SpeedButton4 = botaoPagina(paginacao, "SpeedButton4", tr("Página anterior"), Desenhos::Figura::Anterior);
     NumEdit1 = new TNumEdit(paginacao);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setDecimals(0);
     NumEdit1->setAlignment(Qt::AlignHCenter);
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setToolTip(tr("Ir para a página ..."));
     NumEdit1->setFixedWidth(50);
-    SpeedButton5 = botaoPagina(paginacao, "SpeedButton5", QStringLiteral("Próxima página"), Desenhos::Figura::Proxima);
-    SpeedButton6 = botaoPagina(paginacao, "SpeedButton6", QStringLiteral("Última página"), Desenhos::Figura::Ultima);
+    SpeedButton5 = botaoPagina(paginacao, "SpeedButton5", tr("Próxima página"), Desenhos::Figura::Proxima);
+    SpeedButton6 = botaoPagina(paginacao, "SpeedButton6", tr("Última página"), Desenhos::Figura::Ultima);
     auto *linhaPaginas = new QHBoxLayout(paginacao);
     linhaPaginas->setContentsMargins(4, 0, 4, 0);
     for (QWidget *w : {static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4),
@@ -76,7 +74,7 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
     paginacao->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     ToolBar1->addWidget(paginacao);
 
-    auto *grupoZoom = new QGroupBox(QStringLiteral("Zoom"), ToolBar1);
+    auto *grupoZoom = new QGroupBox(tr("Zoom"), ToolBar1);
     AdrockComboBox1 = new QComboBox(grupoZoom);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->addItems(opcoesZoom());
@@ -105,13 +103,13 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent)
     connect(NumEdit1, &QLineEdit::editingFinished, this, &TF_Preview::NumEdit1Exit);
     NumEdit1->installEventFilter(this);
 
-    connect(acao(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+    connect(acao(QStringLiteral("Imprime1"), tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &TF_Preview::B_ImprimeClick);
-    connect(acao(QStringLiteral("IrPagina1"), QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G)),
+    connect(acao(QStringLiteral("IrPagina1"), tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G)),
             &QAction::triggered, NumEdit1, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
-    connect(acao(QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
+    connect(acao(QStringLiteral("Zoom1"), tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, AdrockComboBox1, [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
-    connect(acao(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+    connect(acao(QStringLiteral("Sair1"), tr("Sair"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
             this, &QDialog::close);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }

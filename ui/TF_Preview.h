@@ -30,7 +30,7 @@ public:
     bool Executed = false;
 
     // The zoom box's entries, in order.
-    static const QStringList &opcoesZoom();
+    static QStringList opcoesZoom();
     void B_ImprimeClick();
     void AdrockComboBox1Change(int indice);
     // Goes to the page typed in the page box.

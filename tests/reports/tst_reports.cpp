@@ -160,7 +160,7 @@ private slots:
             SaidaRelatorio::imprimir(r);
             QFAIL("imprimiu sem impressora");
         } catch (const Excecao &e) {
-            QCOMPARE(e.mensagem(), SaidaRelatorio::kSemImpressora);
+            QCOMPARE(e.mensagem(), SaidaRelatorio::semImpressora());
         }
         QVERIFY(relogio.elapsed() < 10000);
     }

@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(m_plc.chamadas().count("conectar plc-falso"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().count("escrever DSR=1") > dsrAntes, kPrazoMs);
         QCOMPARE(e().valor(kLinhas), QString("1"));
-        QCOMPARE(e().valor(kUltimaLinha), ERROR_9996 + "|-|");
+        QCOMPARE(e().valor(kUltimaLinha), ERROR_9996 + "|30|");
         QCOMPARE(e().textoBotao(), QString("Parar"));
         // The link line said so, and shows the PLC connected again.
         QCOMPARE(EstacaoTeste::linhasCom(log, ": Ligação PLC plc-falso: aguardando conexão (reconectando: "), 1);

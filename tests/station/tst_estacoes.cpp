@@ -29,7 +29,11 @@ QString copiaDaLinha10(int linha, quint16 porta)
                "insert into orvex_pcp.usuario_linha_producao select (jsonb_populate_record(u, jsonb_build_object("
                "  'id_linha_producao', %1))).* from orvex_pcp.usuario_linha_producao u where id_linha_producao = 10;"
                "insert into orvex_pcp.linha_producao_processo select (jsonb_populate_record(p, jsonb_build_object("
-               "  'id_linha_producao', %1))).* from orvex_pcp.linha_producao_processo p where id_linha_producao = 10;")
+               "  'id_linha_producao', %1))).* from orvex_pcp.linha_producao_processo p where id_linha_producao = 10;"
+               // The other line's workstation, with the same printer.
+               "insert into orvex_pcp.parametro_balanca select (jsonb_populate_record(b, jsonb_build_object("
+               "  'id_parametro_balanca', b.id_parametro_balanca + 1000, 'estacao', 'ESTACAO02'))).*"
+               "  from orvex_pcp.parametro_balanca b where estacao = 'ESTACAO01';")
         .arg(linha)
         .arg(porta);
 }
@@ -69,7 +73,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
-        env.insert("ClientName", "ESTACAO01");
+        env.insert("ClientName", "ESTACAO02");
         m_host.setProcessEnvironment(env);
         m_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_host.start(ORVEX_HOST_PATH, {"--conninfo", e.banco().conninfo(), "--linha", QString::number(linha),

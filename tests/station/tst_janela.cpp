@@ -1,10 +1,25 @@
 // The station window: its states, keys, caption, grid paging and filter, and the monitor log.
 #include "EstacaoTeste.h"
 #include "Idiomas.h"
+#include "Impressora.h"
+#include "ListaErros.h"
 #include "MemoMonitoragem.h"
 #include "MensagensErro.h"
+#include "Relatorio.h"
+#include "SaidaRelatorio.h"
+#include "TF_Erro.h"
+#include "TF_MensagemPadrao.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
+#include "TF_Preview.h"
+#include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "TF_ProducaoAutomatizada.h"
+#include "TF_Single_Form5.h"
+#include "TQuery.h"
 #include "TThreadLeitura.h"
+#include "VisualizadorRelatorio.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -12,6 +27,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +48,48 @@ QString linhasDoLog(int quantidade, int linha, int primeiroId)
         .arg(quantidade)
         .arg(linha)
         .arg(primeiroId);
+}
+
+
+// Every text a person can read on a window: caption, button, label, group and list texts,
+// hints, menu entries (without their keys) and column titles; each with where it is.
+using Textos = QList<QPair<QString, QString>>;
+
+Textos textosVisiveis(QWidget *janela)
+{
+    Textos t{{QStringLiteral("título"), janela->windowTitle()}};
+    for (QWidget *f : janela->findChildren<QWidget *>()) {
+        const QString onde = f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
+        if (auto *b = qobject_cast<QAbstractButton *>(f))
+            t << qMakePair(onde, b->text());
+        else if (auto *l = qobject_cast<QLabel *>(f))
+            t << qMakePair(onde, l->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(f))
+            t << qMakePair(onde, g->title());
+        else if (auto *c = qobject_cast<QComboBox *>(f))
+            for (int i = 0; i < c->count(); ++i)
+                t << qMakePair(onde, c->itemText(i));
+        else if (auto *v = qobject_cast<QTableView *>(f); v && v->model())
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                t << qMakePair(onde, v->model()->headerData(i, Qt::Horizontal).toString());
+        t << qMakePair(onde + QStringLiteral(".dica"), f->toolTip());
+    }
+    for (QAction *a : janela->findChildren<QAction *>())
+        t << qMakePair(QStringLiteral("menu ") + a->objectName(), a->text().section(QLatin1Char('\t'), 0, 0));
+    t.removeIf([](const auto &par) { return par.second.isEmpty(); });
+    return t;
+}
+
+Textos textosDoRelatorio(const Relatorio &r)
+{
+    Textos t{{QStringLiteral("relatório: título"), r.titulo}};
+    for (const QString &linha : r.linhasCabecalho)
+        t << qMakePair(QStringLiteral("relatório: cabeçalho"), linha);
+    for (const Relatorio::Coluna &c : r.colunas)
+        t << qMakePair(QStringLiteral("relatório: coluna"), c.titulo);
+    for (const QString &rodape : r.textosRodape(1))
+        t << qMakePair(QStringLiteral("relatório: rodapé"), rodape);
+    return t;
 }
 
 } // namespace
@@ -205,11 +264,13 @@ private slots:
         janela->show();
         QVERIFY(QTest::qWaitForWindowExposed(janela));
         QCOMPARE(janela->windowTitle(), titulo);
-        // The caption stays when another line is chosen.
+        // The caption follows the chosen line: "TODAS", the own reader and scale, has none of
+        // these suppliers.
         auto *linhas = janela->findChild<QComboBox *>("DBLookupComboBox1");
-        linhas->setCurrentIndex(linhas->count() - 1);
-        emit linhas->activated(linhas->count() - 1);
-        QCOMPARE(janela->windowTitle(), titulo);
+        const int todas = linhas->findText("TODAS");
+        linhas->setCurrentIndex(todas);
+        emit linhas->activated(todas);
+        QCOMPARE(janela->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
         delete janela;
     }
 
@@ -220,12 +281,10 @@ private slots:
                   + linhasDoLog(40, 10, 1000) + ";" + linhasDoLog(5, 11, 2000));
         abrir();
         auto *grade = controle<QTableView>("cxGrid1DBTableView1");
-        // Changing the date alone does not reload the grid.
-        const int antes = grade->model()->rowCount();
+        // A change of date reloads the grid.
         controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate().addDays(-3));
-        QCOMPARE(grade->model()->rowCount(), antes);
+        QCOMPARE(grade->model()->rowCount(), 0);
         controle<QDateEdit>("cxDateEdit1")->setDate(QDate::currentDate());
-        e().janela()->btnatualizarClick();
         QCOMPARE(grade->model()->rowCount(), 28);
         QVERIFY(grade->model()->canFetchMore(QModelIndex()));
         grade->model()->fetchMore(QModelIndex());
@@ -284,6 +343,47 @@ private slots:
         grade->verticalScrollBar()->setValue(0);
         QTRY_COMPARE(grade->model()->rowCount(), 28);
         QCOMPARE(grade->model()->index(0, mensagem).data().toString(), QString("ERROR_0004: nova"));
+    }
+
+    // The grid shows the chosen line and day from the start and follows a change of line or
+    // date without Atualizar; the caption names the chosen line's equipment; Tab leaves the
+    // grid; the line list drops down whole.
+    void gradeSegueLinhaEData()
+    {
+        e().admin(linhasDoLog(3, 10, 1000));
+        e().admin("insert into orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa,"
+                  " tipo_processo, codigo_fabrica, codigo_almoxarifado_producao, utiliza_esteira_automatizada,"
+                  " fornecedor_esteira_automat, timeout_pesagem, imprime_etiqueta_erro, desativar_controle_pc_produz,"
+                  " permite_selecionar_op) values (30, 1, 'Linha Asuan 1', 1, 'D', 7, 1, 1, 'Asuan', 7000, 0, 0, 0);"
+                  " insert into orvex_pcp.usuario_linha_producao (usuario, id_linha_producao) values ('estacao', 30)");
+        QVERIFY(e().abrirJanela());
+        auto *grade = controle<QTableView>("cxGrid1DBTableView1");
+        auto *data = controle<QDateEdit>("cxDateEdit1");
+        auto *linhas = controle<QComboBox>("DBLookupComboBox1");
+        const auto escolher = [&](double linha) {
+            const int i = linhas->findData(linha);
+            QVERIFY(i >= 0);
+            linhas->setCurrentIndex(i);
+            emit linhas->activated(i);
+        };
+        escolher(30);
+        QCOMPARE(e().janela()->windowTitle(), QString("Produção Automática - Asuan"));
+        QCOMPARE(grade->model()->rowCount(), 0);
+        escolher(10);
+        QCOMPARE(e().janela()->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
+        QCOMPARE(grade->model()->rowCount(), 3);
+        const QDate hoje = data->date();
+        data->setDate(hoje.addDays(-1));
+        QCOMPARE(grade->model()->rowCount(), 0);
+        data->setDate(hoje);
+        QCOMPARE(grade->model()->rowCount(), 3);
+
+        grade->setFocus();
+        QTRY_VERIFY(grade->hasFocus());
+        QTest::keyClick(grade, Qt::Key_Tab);
+        QVERIFY(!grade->hasFocus());
+
+        QVERIFY(linhas->maxVisibleItems() >= linhas->count());
     }
 
     void logDoCiclo()
@@ -424,6 +524,127 @@ private slots:
                 erros << QString("%1: \"%2\", esperado \"%3\"").arg(controle, visto, textos[idioma - 1]);
         }
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    // The shared windows in Spanish and English: no text a person reads stays as in Portuguese,
+    // apart from the words that are the same in that language. Windows the module creates when
+    // it is loaded (the error dialog, the lookups) are read again after the language changes;
+    // the others are created anew.
+    void janelasNoIdiomaDoOperador_data()
+    {
+        QTest::addColumn<int>("idioma");
+        // Texts without a letter (numbers, operators) are the same everywhere; these words are
+        // too, read with the accelerators, digits and slashes taken out.
+        QTest::addColumn<QStringList>("iguais");
+        const QStringList emTodas{"Zoom", "Total:", "SEL"};
+        QTest::newRow("espanhol") << 2
+                                  << emTodas + QStringList{"Empresa", "Empresa:", "Documento", "Código", "Campo:",
+                                                           "Minúsculas", "Página anterior", "Última página",
+                                                           "Página de", "Período: a"};
+        QTest::newRow("inglês") << 3 << emTodas + QStringList{"OK"};
+    }
+
+    void janelasNoIdiomaDoOperador()
+    {
+        QFETCH(int, idioma);
+        QFETCH(QStringList, iguais);
+        // Each case is prepared in Portuguese and gives what reads its texts.
+        using Leitura = std::function<Textos()>;
+        const auto novaACadaLeitura = [](std::function<QWidget *()> criar) -> Leitura {
+            return [criar] {
+                std::unique_ptr<QWidget> janela(criar());
+                return textosVisiveis(janela.get());
+            };
+        };
+        const auto criadaNaCarga = [](QWidget *janela) -> Leitura {
+            std::shared_ptr<QWidget> dona(janela);
+            return [dona] { return textosVisiveis(dona.get()); };
+        };
+        const QList<QPair<QString, std::function<Leitura()>>> casos{
+            {"visualização da tabela de erros",
+             [&] {
+                 return Leitura([] {
+                     TQuery consulta;
+                     ListaErros::prepararConsulta(consulta);
+                     consulta.Open();
+                     Relatorio relatorio;
+                     ListaErros::montarRelatorio(consulta, relatorio);
+                     relatorio.emissao = QDate(2026, 12, 18);
+                     TF_Preview preview;
+                     preview.ppViewer1->setRelatorio(&relatorio);
+                     preview.ppViewer1->gerar();
+                     preview.ppViewer1->proxima();
+                     Textos t = textosVisiveis(&preview) + textosDoRelatorio(relatorio);
+                     preview.ppViewer1->setRelatorio(nullptr);
+                     return t;
+                 });
+             }},
+            {"inconsistências contábeis",
+             [&] {
+                 return Leitura([] {
+                     TF_ProcessarContabilizacaoInconsistencia janela;
+                     janela.reabrir();
+                     janela.sEmpresaContabil.clear(); // the company's name is the same in any language
+                     janela.RelatorioBeforePrint();
+                     return textosVisiveis(&janela) + textosDoRelatorio(janela.relatorio);
+                 });
+             }},
+            {"janela base", [&] { return novaACadaLeitura([] { return new TF_Global_Form5; }); }},
+            {"janela base com Sair", [&] { return novaACadaLeitura([] { return new TF_Single_Form5; }); }},
+            {"mensagem", [&] { return novaACadaLeitura([] { return new TF_MensagemPadrao; }); }},
+            {"diálogo de erro", [&] { return criadaNaCarga(new TF_Erro); }},
+            {"pesquisa", [&] { return criadaNaCarga(new TF_PesquisaGlobal); }},
+            {"pesquisa 2", [&] { return criadaNaCarga(new TF_PesquisaGlobal2); }},
+            {"pesquisa 5", [&] { return criadaNaCarga(new TF_PesquisaGlobal5); }},
+            {"pesquisa de relatório", [&] { return criadaNaCarga(new TF_PesquisaGlobal5Report); }},
+            {"impressoras",
+             [&] {
+                 return Leitura([] {
+                     return Textos{{"relatório sem impressora", SaidaRelatorio::semImpressora()},
+                                   {"etiquetas sem impressora", ProblemaDestinoImpressora(QString())},
+                                   {"etiquetas sem dispositivo", ProblemaDestinoImpressora("/dev/orvex-lp9")}};
+                 });
+             }},
+        };
+        const auto normal = [](QString texto) {
+            texto.remove(QLatin1Char('&')).remove(QRegularExpression(QStringLiteral("[0-9/]")));
+            return texto.simplified();
+        };
+        QList<Leitura> leituras;
+        QList<Textos> emPortugues;
+        Idiomas::aplicar(1);
+        for (const auto &[nome, preparar] : casos) {
+            leituras << preparar();
+            emPortugues << leituras.last()();
+        }
+        Idiomas::aplicar(idioma);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QStringList erros;
+        for (int c = 0; c < casos.size(); ++c) {
+            const Textos traduzidos = leituras[c]();
+            if (traduzidos.size() != emPortugues[c].size()) {
+                erros << QStringLiteral("%1: %2 textos, %3 em português").arg(casos[c].first).arg(traduzidos.size()).arg(emPortugues[c].size());
+                continue;
+            }
+            for (int i = 0; i < traduzidos.size(); ++i) {
+                const QString &visto = traduzidos[i].second;
+                const bool temPalavra = visto.contains(QRegularExpression(QStringLiteral("\\p{L}")));
+                if (normal(visto) == normal(emPortugues[c][i].second) && temPalavra && !iguais.contains(normal(visto)))
+                    erros << QStringLiteral("%1, %2: \"%3\"").arg(casos[c].first, traduzidos[i].first, visto);
+            }
+        }
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    // Atualizar and Erros can be hit with gloves.
+    void botoesParaLuvas()
+    {
+        TF_ProducaoAutomatizada janela;
+        janela.resize(1024, 768);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        for (const char *nome : {"btnatualizar", "btnTabelaErros"})
+            QVERIFY2(janela.findChild<QToolButton *>(nome)->height() >= 40, nome);
     }
 
     // A host whose own default locale is English, before any language was applied: the

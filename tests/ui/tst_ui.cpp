@@ -263,16 +263,33 @@ private slots:
     // ---- TF_Erro ----
 
     // The help desk's text: headers, the shown message line by line, the two empty lines and
-    // the raw message, every line ended by CR LF.
+    // the raw message, every line ended by CR LF; the same from the menu and from the button
+    // in sight, which leaves the dialog open.
+    void erroCopiaInformacoesTecnicas_data()
+    {
+        QTest::addColumn<bool>("peloBotao");
+        QTest::newRow("menu") << false;
+        QTest::newRow("botão") << true;
+    }
+
     void erroCopiaInformacoesTecnicas()
     {
+        QFETCH(bool, peloBotao);
+        QGuiApplication::clipboard()->clear();
         TF_Erro erro;
         const QString bruta = QStringLiteral("ERROR: Primeira linha\nSegunda linha");
         QString memo;
         AoAbrirModal modal([&](QWidget *w) {
             auto *dialogo = qobject_cast<TF_Erro *>(w);
             memo = dialogo->Memo1->toPlainText();
-            dialogo->Copiarinformaestcnicas1->trigger();
+            if (peloBotao) {
+                QVERIFY(dialogo->btnCopiar->isVisible());
+                QCOMPARE(dialogo->btnCopiar->text(), QStringLiteral("Copiar informações técnicas"));
+                dialogo->btnCopiar->click();
+                QVERIFY(dialogo->isVisible());
+            } else {
+                dialogo->Copiarinformaestcnicas1->trigger();
+            }
             QTest::keyClick(dialogo, Qt::Key_Return);
         });
         erro.Translate(bruta);
@@ -727,7 +744,7 @@ private slots:
         QTRY_VERIFY(preview.Executed);
         QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
         ManipuladorExcecoes::instalar(nullptr);
-        QCOMPARE(tratadas, QStringList{SaidaRelatorio::kSemImpressora});
+        QCOMPARE(tratadas, QStringList{SaidaRelatorio::semImpressora()});
         QCOMPARE(preview.L_Status->text(), QStringLiteral("Impressão não realizada"));
     }
 
