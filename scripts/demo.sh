@@ -132,6 +132,22 @@ if ! "$bin/bench_torfresma" --caixas 500 >"$out/velocidade.log" 2>&1; then
 fi
 grep -E '^(readings answered|reading-to-reply latency p(50|99)|boxes per second|database round trips per box|station CPU during)' "$out/velocidade.log"
 
+echo "== 1d. The label printer goes away and comes back: no window waits, the link line says so =="
+# With the printer simulator stopped, the box is recorded and answered ERROR_9992 with no window
+# to click; once the printer is back, the next box prints and the link line says delivered.
+kill "$impressora_pid" 2>/dev/null; wait "$impressora_pid" 2>/dev/null || true
+antes=$(marca); antes_caixa=$(marca_caixa)
+estacao torfresma-impressora 10 9000 "$@"
+"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 0000001230000001018R1012%15100g
+"$bin/orvex-sim-impressora" --porta "$porta_impressora" --pasta "$out/rotulos" --manter >>"$out/impressora.log" 2>&1 &
+impressora_pid=$!
+pids+=("$impressora_pid")
+for _ in $(seq 80); do (exec 3<>"/dev/tcp/127.0.0.1/$porta_impressora") 2>/dev/null && break; sleep 0.1; done
+"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 0000001230000001019R1012%15200g
+wait "$host_pid"
+grep -E 'Ligação Impressora|Aviso|^(status|ligação):' "$out/torfresma-impressora.log"
+linhas_gravadas "$antes" "$antes_caixa"
+
 echo "== 2. The station's own reader (COM2) and scale (COM1) on pseudo-terminals, line TODAS =="
 portas="$out/portas"
 rm -rf "$portas"; mkdir -p "$portas"
