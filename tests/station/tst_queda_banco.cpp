@@ -63,7 +63,11 @@ private slots:
         // The station stops by itself, says why in Portuguese, and 1004 gets no reply.
         QVERIFY(QTest::qWaitFor([&] { return e.textoBotao() == QStringLiteral("Iniciar"); }, 10000));
         QVERIFY(linhaNoLog(log, QStringLiteral(": Sem conexão com o banco de dados; a conexão será tentada de novo")));
-        QCOMPARE(e.recebidoPeloControlador().count("200: "), respostasOk);
+        // The server's shutdown may let 1004's unit of work finish before its session is cut;
+        // then it is stored and answered. Which of the two happened is checked once the server
+        // is back: a "200" for 1004 if and only if its box is on record.
+        const int okNaQueda = e.recebidoPeloControlador().count("200: ") - respostasOk;
+        QVERIFY2(okNaQueda == 0 || okNaQueda == 1, qPrintable(QString::number(okNaQueda)));
 
         // A refresh meanwhile fails in Portuguese and leaves the rows on the grid.
         QVERIFY2(!BancoTeste::servidorAceita(), "the server came back before the refresh could be tried");
@@ -82,8 +86,11 @@ private slots:
         QVERIFY2(pausa.exitStatus() == QProcess::NormalExit && pausa.exitCode() == 0,
                  pausa.readAllStandardError().constData());
         e.liberarTabela();
+        const int gravada1004 = e.valor("select count(*) from orvex_pcp.producao_automatica"
+                                        " where id_pre_etiqueta = 1004 and id_lote_entrada is not null").toInt();
+        QCOMPARE(okNaQueda, gravada1004);
         QVERIFY_THROWS_NO_EXCEPTION(e.janela()->btnatualizarClick());
-        QCOMPARE(grade->model()->rowCount(), 3);
+        QCOMPARE(grade->model()->rowCount(), 3 + gravada1004);
         QVERIFY(e.iniciar());
         for (qint64 pre : {1004, 1005}) {
             QCOMPARE(e.enviar(leitura(pre)), kOk);
