@@ -11,6 +11,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The station listens only once the host has started it: try until it does, for a while.
+static bool conectarAoControlador(QTcpSocket &controlador, quint16 porta)
+{
+    QDeadlineTimer prazo(8000);
+    while (!prazo.hasExpired()) {
+        controlador.connectToHost(QHostAddress::LocalHost, porta);
+        if (controlador.waitForConnected(200))
+            return true;
+        controlador.abort();
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 class TstHost : public QObject {
     Q_OBJECT
 private:
@@ -165,15 +179,7 @@ private slots:
         host.start(ORVEX_HOST_PATH, {"--conninfo", m_banco->conninfo(), "--linha", "10", "--iniciar", "--log-stdout",
                                      "--quit-after", "5000"});
         QTcpSocket controlador;
-        QDeadlineTimer prazo(8000);
-        while (!prazo.hasExpired()) {
-            controlador.connectToHost(QHostAddress::LocalHost, porta);
-            if (controlador.waitForConnected(200))
-                break;
-            controlador.abort();
-            QThread::msleep(100);
-        }
-        QCOMPARE(controlador.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(conectarAoControlador(controlador, porta));
         const QByteArray leitura("0000001230000001001R1012%15500g");
         controlador.write(leitura);
         QVERIFY(controlador.waitForReadyRead(5000));
@@ -242,15 +248,7 @@ private slots:
             QVERIFY2(equipamento.waitForNewConnection(8000), "the station never reached the server by its name");
         } else {
             QTcpSocket controlador;
-            QDeadlineTimer prazo(8000);
-            while (!prazo.hasExpired()) {
-                controlador.connectToHost(QHostAddress::LocalHost, porta);
-                if (controlador.waitForConnected(200))
-                    break;
-                controlador.abort();
-                QThread::msleep(100);
-            }
-            QCOMPARE(controlador.state(), QAbstractSocket::ConnectedState);
+            QVERIFY(conectarAoControlador(controlador, porta));
             controlador.write(leitura);
             QVERIFY(controlador.waitForBytesWritten(2000));
             if (impressoraPorNome) {
