@@ -1,13 +1,13 @@
 #pragma once
 // Where a link goes, kept apart from the link so that the factory (and a test standing in
 // for it) can build any kind from the same settings.
+#include "ParametrosSerial.h"
+
 #include <QString>
 
 struct ConfiguracaoLigacao {
     enum class Tipo { ServidorTcp, ClienteTcp, Serial };
     enum class BitsParada { Um, UmEMeio, Dois };
-    enum class Paridade { Nenhuma, Par, Impar, Marca, Espaco };
-    enum class Fluxo { Nenhum, Hardware, Software };
 
     Tipo tipo = Tipo::ServidorTcp;
     QString host;       // client: where to connect; server: the address (or name) to listen on, empty every address
@@ -22,8 +22,8 @@ struct ConfiguracaoLigacao {
     qint32 velocidade = 9600;
     int bitsDados = 8;
     BitsParada bitsParada = BitsParada::Um;
-    Paridade paridade = Paridade::Nenhuma;
-    Fluxo fluxo = Fluxo::Nenhum;
+    TParidadePeriferico paridade = ppNenhum;
+    TControleFluxo fluxo = cfNenhum;
     // Serial framing (see PacoteDados); both empty hands the bytes over as they arrive.
     QString textoInicio;
     QString textoFim;

@@ -30,31 +30,31 @@ QSerialPort::StopBits bitsParada(ConfiguracaoLigacao::BitsParada b)
     return QSerialPort::TwoStop;
 }
 
-QSerialPort::Parity paridade(ConfiguracaoLigacao::Paridade p)
+QSerialPort::Parity paridade(TParidadePeriferico p)
 {
     switch (p) {
-    case ConfiguracaoLigacao::Paridade::Nenhuma:
+    case ppNenhum:
         return QSerialPort::NoParity;
-    case ConfiguracaoLigacao::Paridade::Par:
+    case ppPar:
         return QSerialPort::EvenParity;
-    case ConfiguracaoLigacao::Paridade::Impar:
+    case ppImpar:
         return QSerialPort::OddParity;
-    case ConfiguracaoLigacao::Paridade::Marca:
+    case ppMarca:
         return QSerialPort::MarkParity;
-    case ConfiguracaoLigacao::Paridade::Espaco:
+    case ppEspaco:
         break;
     }
     return QSerialPort::SpaceParity;
 }
 
-QSerialPort::FlowControl fluxo(ConfiguracaoLigacao::Fluxo f)
+QSerialPort::FlowControl fluxo(TControleFluxo f)
 {
     switch (f) {
-    case ConfiguracaoLigacao::Fluxo::Nenhum:
+    case cfNenhum:
         return QSerialPort::NoFlowControl;
-    case ConfiguracaoLigacao::Fluxo::Hardware:
+    case cfHardware:
         return QSerialPort::HardwareControl;
-    case ConfiguracaoLigacao::Fluxo::Software:
+    case cfSoftware:
         break;
     }
     return QSerialPort::SoftwareControl;
@@ -218,21 +218,8 @@ void LigacaoPortaSerial::limparBuffers()
         m_porta->clear(QSerialPort::AllDirections);
 }
 
-QByteArray LigacaoPortaSerial::lerAguardando(int esperaMs, qint64 maximo)
-{
-    if (!m_porta->isOpen())
-        return QByteArray();
-    m_leituraDireta = true;
-    if (m_porta->bytesAvailable() == 0)
-        m_porta->waitForReadyRead(esperaMs);
-    m_leituraDireta = false;
-    return m_porta->read(maximo);
-}
-
 void LigacaoPortaSerial::aoLer()
 {
-    if (m_leituraDireta)
-        return;
     const QByteArray dados = m_porta->readAll();
     if (dados.isEmpty())
         return;

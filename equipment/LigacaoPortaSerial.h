@@ -38,9 +38,6 @@ public:
     QString dispositivo() const;
 
     void limparBuffers();
-    // Waits up to `esperaMs` for bytes and takes at most `maximo` of them, bypassing the
-    // `recebido` signal; the rest stays for the next read. Window thread only.
-    QByteArray lerAguardando(int esperaMs, qint64 maximo);
 
     static ConfiguracaoLigacao serialPadrao();
 
@@ -66,7 +63,6 @@ private:
     ConfiguracaoLigacao m_configuracao;
     QSerialPort *m_porta;
     PacoteDados *m_pacotes = nullptr; // only when the settings frame the stream
-    bool m_leituraDireta = false;
     bool m_falhou = false;
     bool m_perdendo = false; // a vanished device's close is already queued
     QTimer *m_reabertura;

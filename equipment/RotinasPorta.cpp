@@ -1,10 +1,10 @@
 #include "RotinasPorta.h"
 
+#include "BuscaPortaBalanca.h"
 #include "LigacaoClienteTcp.h"
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
-#include "TextoAnsi.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kTentativasLeitura = 31;
-constexpr int kEsperaLeituraMs = 4;
-constexpr qint64 kMaximoLeitura = 1024;
 constexpr int kUltimaPortaProcurada = 20;
 
 template <std::size_t N>
@@ -40,13 +37,13 @@ QString textoBitsParada(ConfiguracaoLigacao::BitsParada b)
     return QStringLiteral("2");
 }
 
-QString textoParidade(ConfiguracaoLigacao::Paridade p)
+QString textoParidade(TParidadePeriferico p)
 {
     static const char *const nomes[] = {"Nenhuma", "Par", "Impar", "Marca", "Espaco"};
     return QString::fromLatin1(nomes[static_cast<int>(p)]);
 }
 
-QString textoFluxo(ConfiguracaoLigacao::Fluxo f)
+QString textoFluxo(TControleFluxo f)
 {
     static const char *const nomes[] = {"Nenhum", "Hardware", "Software"};
     return QString::fromLatin1(nomes[static_cast<int>(f)]);
@@ -54,12 +51,12 @@ QString textoFluxo(ConfiguracaoLigacao::Fluxo f)
 
 ResultadoConexao abrirPortaBalanca(LigacaoPortaSerial *porta, const TParametrizacaoPeriferico &p)
 {
-    porta->definirConfiguracao(ConfiguracaoBalanca(porta->configuracao(), p));
-    if (p.PortaComunicacao.isEmpty())
+    porta->definirConfiguracao(ConfiguracaoSerial(porta->configuracao(), p.SerialBalanca, VelocidadeBalanca));
+    if (p.SerialBalanca.Porta.isEmpty())
         return {};
-    if (!PortaSerialExiste(p.PortaComunicacao)) {
+    if (!PortaSerialExiste(p.SerialBalanca.Porta)) {
         porta->registrarIndisponivel();
-        return {false, AvisoPortaIndisponivel(p.PortaComunicacao)};
+        return {false, AvisoPortaIndisponivel(p.SerialBalanca.Porta)};
     }
     if (!porta->abrir(nullptr))
         return {};
@@ -111,59 +108,17 @@ ConfiguracaoLigacao::BitsParada BitsParadaPorta(double bitsParada)
     return ConfiguracaoLigacao::BitsParada::Dois;
 }
 
-ConfiguracaoLigacao::Paridade ParidadePorta(TParidadePeriferico paridade)
-{
-    switch (paridade) {
-    case ppNenhum:
-        return ConfiguracaoLigacao::Paridade::Nenhuma;
-    case ppPar:
-        return ConfiguracaoLigacao::Paridade::Par;
-    case ppImpar:
-        return ConfiguracaoLigacao::Paridade::Impar;
-    case ppMarca:
-        return ConfiguracaoLigacao::Paridade::Marca;
-    case ppEspaco:
-        break;
-    }
-    return ConfiguracaoLigacao::Paridade::Espaco;
-}
-
-ConfiguracaoLigacao::Fluxo FluxoPorta(TControleFluxo fluxo)
-{
-    switch (fluxo) {
-    case cfNenhum:
-        return ConfiguracaoLigacao::Fluxo::Nenhum;
-    case cfHardware:
-        return ConfiguracaoLigacao::Fluxo::Hardware;
-    case cfSoftware:
-        break;
-    }
-    return ConfiguracaoLigacao::Fluxo::Software;
-}
-
-ConfiguracaoLigacao ConfiguracaoBalanca(const ConfiguracaoLigacao &base, const TParametrizacaoPeriferico &p)
+ConfiguracaoLigacao ConfiguracaoSerial(const ConfiguracaoLigacao &base, const ParametrosSerial &serial,
+                                       TabelaVelocidade velocidade)
 {
     ConfiguracaoLigacao c = base;
     c.tipo = ConfiguracaoLigacao::Tipo::Serial;
-    c.portaSerial = p.PortaComunicacao;
-    c.velocidade = VelocidadeBalanca(p.BitsSegundos).value_or(base.velocidade);
-    c.bitsDados = BitsDadosPorta(p.BitsDados).value_or(base.bitsDados);
-    c.bitsParada = BitsParadaPorta(p.BitsParada);
-    c.paridade = ParidadePorta(p.Paridade);
-    c.fluxo = FluxoPorta(p.ControleFluxo);
-    return c;
-}
-
-ConfiguracaoLigacao ConfiguracaoLeitor(const ConfiguracaoLigacao &base, const TParametrizacaoPeriferico &p)
-{
-    ConfiguracaoLigacao c = base;
-    c.tipo = ConfiguracaoLigacao::Tipo::Serial;
-    c.portaSerial = p.PortaComunicacaoLeitor;
-    c.velocidade = VelocidadeLeitor(p.BitsSegundosLeitor).value_or(base.velocidade);
-    c.bitsDados = BitsDadosPorta(p.BitsDadosLeitor).value_or(base.bitsDados);
-    c.bitsParada = BitsParadaPorta(p.BitsParadaLeitor);
-    c.paridade = ParidadePorta(p.ParidadeLeitor);
-    c.fluxo = FluxoPorta(p.ControleFluxoLeitor);
+    c.portaSerial = serial.Porta;
+    c.velocidade = velocidade(serial.BitsSegundos).value_or(base.velocidade);
+    c.bitsDados = BitsDadosPorta(serial.BitsDados).value_or(base.bitsDados);
+    c.bitsParada = BitsParadaPorta(serial.BitsParada);
+    c.paridade = serial.Paridade;
+    c.fluxo = serial.ControleFluxo;
     return c;
 }
 
@@ -217,6 +172,13 @@ void DesconectarPeriferico(LigacaoEquipamento *ligacao)
     }
 }
 
+QString AvisoBalancaNaoLocalizada()
+{
+    return QCoreApplication::translate("RotinasPorta", "Atenção! Balança não localizada! Verifique se a "
+                                                       "Balança está ligada e conectada na Estação de "
+                                                       "Trabalho!!");
+}
+
 QString AvisoPortaIndisponivel(const QString &porta)
 {
     return QCoreApplication::translate("RotinasPorta",
@@ -233,37 +195,29 @@ bool PortaSerialExiste(const QString &nome)
     return livre;
 }
 
-QString LerPortaSerial(LigacaoPortaSerial *porta, const QString &nome)
-{
-    if (!porta)
-        return QString();
-    porta->fechar();
-    porta->definirNomePorta(nome);
-    if (!porta->abrir(nullptr))
-        return QString();
-    for (int i = 0; i < kTentativasLeitura; ++i) {
-        const QByteArray lido = porta->lerAguardando(kEsperaLeituraMs, kMaximoLeitura);
-        if (!lido.isEmpty())
-            return TextoAnsi::decodificar(lido);
-    }
-    return QString();
-}
-
-DeteccaoBalanca DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta)
+bool DetectarPortaBalanca(const TParametrizacaoPeriferico &p, LigacaoPortaSerial *porta,
+                          std::function<void(const DeteccaoBalanca &)> aoTerminar)
 {
     if (p.detectar_porta_serial != 1 || !porta)
-        return {};
-    if (!LerPortaSerial(porta, porta->nomePorta()).isEmpty())
-        return {};
-    for (int n = 1; n <= kUltimaPortaProcurada; ++n) {
-        const QString nome = QStringLiteral("COM") + QString::number(n);
-        if (LerPortaSerial(porta, nome).isEmpty())
-            continue;
-        return {nome != p.PortaComunicacao ? nome : QString(), QString()};
-    }
-    return {QString(), QCoreApplication::translate("RotinasPorta", "Atenção! Balança não localizada! Verifique se a "
-                                                                   "Balança está ligada e conectada na Estação de "
-                                                                   "Trabalho!!")};
+        return false;
+    QStringList nomes{porta->nomePorta()};
+    for (int n = 1; n <= kUltimaPortaProcurada; ++n)
+        nomes << QStringLiteral("COM") + QString::number(n);
+    // The probes open each device for themselves alone.
+    porta->fechar();
+    const QString configurada = p.SerialBalanca.Porta;
+    BuscaPortaBalanca::iniciar(porta->configuracao(), nomes, porta,
+                               [porta, nomes, configurada, aoTerminar = std::move(aoTerminar)](int indice) {
+                                   porta->definirNomePorta(indice >= 0 ? nomes.at(indice) : nomes.last());
+                                   porta->abrir(nullptr);
+                                   DeteccaoBalanca d;
+                                   if (indice < 0)
+                                       d.aviso = AvisoBalancaNaoLocalizada();
+                                   else if (indice > 0 && nomes.at(indice) != configurada)
+                                       d.portaEncontrada = nomes.at(indice);
+                                   aoTerminar(d);
+                               });
+    return true;
 }
 
 ResultadoConexao ConectarPerifericoBalanca(LigacaoEquipamento *ligacao, const TParametrizacaoPeriferico &p)
@@ -284,10 +238,10 @@ ResultadoConexao ConectarPerifericoLeitor(LigacaoPortaSerial *porta, PacoteDados
         return {};
     PastaTemporaria();
     DesconectarPeriferico(porta);
-    porta->definirConfiguracao(ConfiguracaoLeitor(porta->configuracao(), p));
-    if (!PortaSerialExiste(p.PortaComunicacaoLeitor)) {
+    porta->definirConfiguracao(ConfiguracaoSerial(porta->configuracao(), p.SerialLeitor, VelocidadeLeitor));
+    if (!PortaSerialExiste(p.SerialLeitor.Porta)) {
         porta->registrarIndisponivel();
-        return {false, AvisoPortaIndisponivel(p.PortaComunicacaoLeitor)};
+        return {false, AvisoPortaIndisponivel(p.SerialLeitor.Porta)};
     }
     if (pacote) {
         pacote->definirTextos(p.StringInicioLeitor, p.StringFimLeitor);

@@ -3,6 +3,7 @@
 #include "TQuery.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -10,7 +11,55 @@ namespace {
 // case ("ímpar", "com3") match what the station compares them with.
 QString maiusculas(const QString &texto) { return QLocale::system().toUpper(texto); }
 
-TParidadePeriferico paridade(const QString &texto)
+// The parser compares a single character of the frame with these.
+QString primeiroCaracter(const QString &texto) { return texto.left(1); }
+
+// The settings of a serial group, in the order of the select list.
+const char *const kNomesSerial[] = {"porta", "bits_segundos", "bits_dados", "bits_parada", "paridade", "controle_fluxo"};
+
+} // namespace
+
+QString ColunasSerial::selecao() const
+{
+    QStringList expressoes;
+    for (const char *nome : kNomesSerial) {
+        const QString c = coluna(QLatin1String(nome));
+        expressoes << (doItem ? QStringLiteral("coalesce(pbi.%1, p.%1) %1").arg(c) : QStringLiteral("p.") + c);
+    }
+    return expressoes.join(QStringLiteral(", "));
+}
+
+const ColunasSerial &ColunasSerial::Balanca()
+{
+    static const ColunasSerial c{QString(), QString(), true, false};
+    return c;
+}
+
+const ColunasSerial &ColunasSerial::Leitor()
+{
+    static const ColunasSerial c{QString(), QStringLiteral("_leitor"), false, false};
+    return c;
+}
+
+const ColunasSerial &ColunasSerial::Leitor2()
+{
+    static const ColunasSerial c{QString(), QStringLiteral("_leitor_2"), false, false};
+    return c;
+}
+
+const ColunasSerial &ColunasSerial::LeitorPH()
+{
+    static const ColunasSerial c{QString(), QStringLiteral("_leitor_ph"), false, false};
+    return c;
+}
+
+const ColunasSerial &ColunasSerial::EquipClas()
+{
+    static const ColunasSerial c{QStringLiteral("equip_clas_"), QString(), false, true};
+    return c;
+}
+
+TParidadePeriferico ParidadeDoTexto(const QString &texto)
 {
     const QString t = maiusculas(texto);
     if (t == QStringLiteral("NENHUM"))
@@ -25,7 +74,7 @@ TParidadePeriferico paridade(const QString &texto)
     return ppEspaco;
 }
 
-TControleFluxo controleFluxo(const QString &texto)
+TControleFluxo ControleFluxoDoTexto(const QString &texto)
 {
     const QString t = maiusculas(texto);
     if (t == QStringLiteral("HARDWARE"))
@@ -35,10 +84,20 @@ TControleFluxo controleFluxo(const QString &texto)
     return cfNenhum;
 }
 
-// The parser compares a single character of the frame with these.
-QString primeiroCaracter(const QString &texto) { return texto.left(1); }
-
-} // namespace
+ParametrosSerial CarregarParametrosSerial(const std::function<TField(const QString &)> &campo,
+                                          const ColunasSerial &colunas)
+{
+    const auto ler = [&](const char *nome) { return campo(colunas.coluna(QLatin1String(nome))); };
+    ParametrosSerial s;
+    s.Porta = maiusculas(ler("porta").AsString());
+    s.BitsSegundos = static_cast<qint32>(ler("bits_segundos").AsInteger());
+    s.BitsDados = static_cast<qint32>(ler("bits_dados").AsInteger());
+    const TField bitsParada = ler("bits_parada");
+    s.BitsParada = colunas.bitsParadaInteiros ? double(bitsParada.AsInteger()) : bitsParada.AsFloat();
+    s.Paridade = ParidadeDoTexto(ler("paridade").AsString());
+    s.ControleFluxo = ControleFluxoDoTexto(ler("controle_fluxo").AsString());
+    return s;
+}
 
 TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, const QString &estacao, int item)
 {
@@ -50,7 +109,7 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
           << QStringLiteral("       coalesce(pbi.armazena_buffer, p.armazena_buffer) armazena_buffer,")
           << QStringLiteral("       coalesce(b.nome_modelo_balanca, p.balanca) nome_modelo_balanca,")
           << QStringLiteral("       coalesce(b.rotina, 'G') rotina,")
-          << QStringLiteral("       coalesce(pbi.porta, p.porta) porta,")
+          << QStringLiteral("       ") + ColunasSerial::Balanca().selecao() + QLatin1Char(',')
           << QStringLiteral("       coalesce(pbi.sleep, p.sleep) sleep,")
           << QStringLiteral("       coalesce(pbi.caracter_estab, p.caracter_estab) caracter_estab,")
           << QStringLiteral("       coalesce(pbi.caracter_zerada, p.caracter_zerada) caracter_zerada,")
@@ -69,32 +128,24 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
                             " quantidade_verificacao_peso,")
           << QStringLiteral("       coalesce(pbi.variacao_verificacao_peso, p.variacao_verificacao_peso)"
                             " variacao_verificacao_peso,")
-          << QStringLiteral("       coalesce(pbi.bits_segundos, p.bits_segundos) bits_segundos,")
-          << QStringLiteral("       coalesce(pbi.bits_dados, p.bits_dados) bits_dados,")
-          << QStringLiteral("       coalesce(pbi.bits_parada, p.bits_parada) bits_parada,")
-          << QStringLiteral("       coalesce(pbi.paridade, p.paridade) paridade,")
-          << QStringLiteral("       coalesce(pbi.controle_fluxo, p.controle_fluxo) controle_fluxo,")
           << QStringLiteral("       coalesce(pbi.intervalo_peso, p.intervalo_peso) intervalo_peso,")
-          << QStringLiteral("       p.porta_leitor, p.tipo_leitor, p.string_inicio_leitor, p.string_fim_leitor,")
-          << QStringLiteral("       p.bits_segundos_leitor, p.bits_dados_leitor, p.bits_parada_leitor,")
-          << QStringLiteral("       p.paridade_leitor, p.controle_fluxo_leitor, p.enviar_feedback_leitor_serial,")
+          << QStringLiteral("       ") + ColunasSerial::Leitor().selecao() + QLatin1Char(',')
+          << QStringLiteral("       p.tipo_leitor, p.string_inicio_leitor, p.string_fim_leitor,")
+          << QStringLiteral("       p.enviar_feedback_leitor_serial,")
           << QStringLiteral("       coalesce(pbi.forma_envio_peso, b.forma_envio_peso) forma_envio_peso,")
           << QStringLiteral("       coalesce(pbi.posicao_inicio_seq_pesagem, b.posicao_inicio_seq_pesagem)"
                             " posicao_inicio_seq_pesagem,")
           << QStringLiteral("       coalesce(pbi.tamanho_seq_pesagem, b.tamanho_seq_pesagem) tamanho_seq_pesagem,")
-          << QStringLiteral("       p.ativa_leitor_2, p.porta_leitor_2, p.tipo_leitor_2, p.string_inicio_leitor_2,")
-          << QStringLiteral("       p.string_fim_leitor_2, p.bits_segundos_leitor_2, p.bits_dados_leitor_2,")
-          << QStringLiteral("       p.bits_parada_leitor_2, p.paridade_leitor_2, p.controle_fluxo_leitor_2,")
-          << QStringLiteral("       p.env_feedback_leitor_serial_2,")
-          << QStringLiteral("       p.porta_leitor_ph, p.tipo_leitor_ph, p.bits_segundos_leitor_ph, p.bits_dados_leitor_ph,")
-          << QStringLiteral("       p.bits_parada_leitor_ph, p.paridade_leitor_ph, p.controle_fluxo_leitor_ph,")
-          << QStringLiteral("       p.utiliza_leitor_ph, p.string_inicio_leitor_ph, p.string_fim_leitor_ph,")
+          << QStringLiteral("       ") + ColunasSerial::Leitor2().selecao() + QLatin1Char(',')
+          << QStringLiteral("       p.ativa_leitor_2, p.tipo_leitor_2, p.string_inicio_leitor_2,")
+          << QStringLiteral("       p.string_fim_leitor_2, p.env_feedback_leitor_serial_2,")
+          << QStringLiteral("       ") + ColunasSerial::LeitorPH().selecao() + QLatin1Char(',')
+          << QStringLiteral("       p.tipo_leitor_ph, p.utiliza_leitor_ph, p.string_inicio_leitor_ph, p.string_fim_leitor_ph,")
           << QStringLiteral("       p.tamanho_medicao_ph, p.posicao_inicio_medicao_ph, p.numero_decimais_medicao_ph,")
           << QStringLiteral("       p.usa_spool_impressao_etiqueta, p.terminal_sem_porta_serial, p.utiliza_rfid,")
           << QStringLiteral("       p.equip_clas_utiliza, p.equip_clas_confirmacao_auto, p.equip_clas_carc_ini_str,")
-          << QStringLiteral("       p.equip_clas_carc_fim_str, p.equip_clas_porta, p.equip_clas_bits_segundos,")
-          << QStringLiteral("       p.equip_clas_bits_dados, p.equip_clas_bits_parada, p.equip_clas_paridade,")
-          << QStringLiteral("       p.equip_clas_controle_fluxo, p.equip_clas_inicio_toucinho,")
+          << QStringLiteral("       p.equip_clas_carc_fim_str, p.equip_clas_inicio_toucinho,")
+          << QStringLiteral("       ") + ColunasSerial::EquipClas().selecao() + QLatin1Char(',')
           << QStringLiteral("       p.equip_clas_tamanho_toucinho, p.equip_clas_inicio_lombo, p.equip_clas_tamanho_lombo,")
           << QStringLiteral("       p.equip_clas_inicio_pcm, p.equip_clas_tamanho_pcm,")
           << QStringLiteral("       pbi.comando_leitura_balanca, pbi.protocolo_captura_peso,")
@@ -136,7 +187,8 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
     r.ArmazenaBuffer = inteiro("ARMAZENA_BUFFER") == 1;
     r.Balanca = maiusculas(texto("NOME_MODELO_BALANCA"));
     r.TipoRotinaBalanca = maiusculas(texto("ROTINA"));
-    r.PortaComunicacao = maiusculas(texto("PORTA"));
+    const auto campo = [&q](const QString &coluna) { return q.FieldByName(coluna); };
+    r.SerialBalanca = CarregarParametrosSerial(campo, ColunasSerial::Balanca());
     r.TempoEspera = inteiro("SLEEP");
     r.CaracterEstab = primeiroCaracter(texto("CARACTER_ESTAB"));
     r.CaracterOsc = primeiroCaracter(texto("CARACTER_ZERADA"));
@@ -152,22 +204,12 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
     r.PosicoesInicioEstab = inteiro("POSICOES_ESTAB");
     r.QuantidadeVerificacaoPeso = inteiro("QUANTIDADE_VERIFICACAO_PESO");
     r.VariacaoVerificacaoPeso = inteiro("VARIACAO_VERIFICACAO_PESO");
-    r.BitsSegundos = inteiro("BITS_SEGUNDOS");
-    r.BitsDados = inteiro("BITS_DADOS");
-    r.BitsParada = real("BITS_PARADA");
-    r.Paridade = paridade(texto("PARIDADE"));
-    r.ControleFluxo = controleFluxo(texto("CONTROLE_FLUXO"));
     r.IntervaloPeso = inteiro("INTERVALO_PESO");
 
-    r.PortaComunicacaoLeitor = maiusculas(texto("PORTA_LEITOR"));
+    r.SerialLeitor = CarregarParametrosSerial(campo, ColunasSerial::Leitor());
     r.TipoLeitor = texto("TIPO_LEITOR");
     r.StringInicioLeitor = texto("STRING_INICIO_LEITOR");
     r.StringFimLeitor = texto("STRING_FIM_LEITOR");
-    r.BitsSegundosLeitor = inteiro("BITS_SEGUNDOS_LEITOR");
-    r.BitsDadosLeitor = inteiro("BITS_DADOS_LEITOR");
-    r.BitsParadaLeitor = real("BITS_PARADA_LEITOR");
-    r.ParidadeLeitor = paridade(texto("PARIDADE_LEITOR"));
-    r.ControleFluxoLeitor = controleFluxo(texto("CONTROLE_FLUXO_LEITOR"));
     r.EnviarFeedBackLeitorSerial = inteiro("ENVIAR_FEEDBACK_LEITOR_SERIAL");
 
     r.FormaEnvioPeso = inteiro("FORMA_ENVIO_PESO");
@@ -175,24 +217,14 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
     r.TamanhoIndicadorPesagem = inteiro("TAMANHO_SEQ_PESAGEM");
 
     r.AtivaLeitor2 = inteiro("ATIVA_LEITOR_2");
-    r.PortaComunicacaoLeitor2 = maiusculas(texto("PORTA_LEITOR_2"));
+    r.SerialLeitor2 = CarregarParametrosSerial(campo, ColunasSerial::Leitor2());
     r.TipoLeitor2 = texto("TIPO_LEITOR_2");
     r.StringInicioLeitor2 = texto("STRING_INICIO_LEITOR_2");
     r.StringFimLeitor2 = texto("STRING_FIM_LEITOR_2");
-    r.BitsSegundosLeitor2 = inteiro("BITS_SEGUNDOS_LEITOR_2");
-    r.BitsDadosLeitor2 = inteiro("BITS_DADOS_LEITOR_2");
-    r.BitsParadaLeitor2 = real("BITS_PARADA_LEITOR_2");
-    r.ParidadeLeitor2 = paridade(texto("PARIDADE_LEITOR_2"));
-    r.ControleFluxoLeitor2 = controleFluxo(texto("CONTROLE_FLUXO_LEITOR_2"));
     r.EnviarFeedBackLeitorSerial2 = inteiro("ENV_FEEDBACK_LEITOR_SERIAL_2");
 
-    r.PortaComunicacaoLeitorPH = maiusculas(texto("PORTA_LEITOR_PH"));
+    r.SerialLeitorPH = CarregarParametrosSerial(campo, ColunasSerial::LeitorPH());
     r.TipoLeitorPH = texto("TIPO_LEITOR_PH");
-    r.BitsSegundosLeitorPH = inteiro("BITS_SEGUNDOS_LEITOR_PH");
-    r.BitsDadosLeitorPH = inteiro("BITS_DADOS_LEITOR_PH");
-    r.BitsParadaLeitorPH = real("BITS_PARADA_LEITOR_PH");
-    r.ParidadeLeitorPH = paridade(texto("PARIDADE_LEITOR_PH"));
-    r.ControleFluxoLeitorPH = controleFluxo(texto("CONTROLE_FLUXO_LEITOR_PH"));
     r.TerminalPossuiLeitorPH = inteiro("UTILIZA_LEITOR_PH");
     r.StringInicioLeitorPH = texto("STRING_INICIO_LEITOR_PH");
     r.StringFimLeitorPH = texto("STRING_FIM_LEITOR_PH");
@@ -207,12 +239,7 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
     r.EquipClasConfirmacaoAuto = inteiro("EQUIP_CLAS_CONFIRMACAO_AUTO") == 1;
     r.EquipClasCarcIniStr = texto("EQUIP_CLAS_CARC_INI_STR");
     r.EquipClasCarcFimStr = texto("EQUIP_CLAS_CARC_FIM_STR");
-    r.EquipClasPortaComunicacao = maiusculas(texto("EQUIP_CLAS_PORTA"));
-    r.EquipClasBitsSegundos = inteiro("EQUIP_CLAS_BITS_SEGUNDOS");
-    r.EquipClasBitsDados = inteiro("EQUIP_CLAS_BITS_DADOS");
-    r.EquipClasBitsParada = inteiro("EQUIP_CLAS_BITS_PARADA");
-    r.EquipClasParidade = paridade(texto("EQUIP_CLAS_PARIDADE"));
-    r.EquipClasControleFluxo = controleFluxo(texto("EQUIP_CLAS_CONTROLE_FLUXO"));
+    r.SerialEquipClas = CarregarParametrosSerial(campo, ColunasSerial::EquipClas());
     r.PosicaoInicialToucinho = curto("EQUIP_CLAS_INICIO_TOUCINHO");
     r.TamanhoToucinho = curto("EQUIP_CLAS_TAMANHO_TOUCINHO");
     r.PosicaoInicialLombo = curto("EQUIP_CLAS_INICIO_LOMBO");

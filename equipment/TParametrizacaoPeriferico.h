@@ -3,13 +3,14 @@
 // chosen scale item (whose columns win over the header's) and the item's scale model. The
 // reading thread keeps one as its active parameters; port setup, the frame parser and the
 // peripheral check all take their settings from it.
+#include "ParametrosSerial.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <functional>
 
-enum TParidadePeriferico { ppNenhum, ppPar, ppImpar, ppMarca, ppEspaco };
-
-enum TControleFluxo { cfNenhum, cfHardware, cfSoftware };
+class TField;
 
 // The defaults are what a station without settings gets: nothing configured, but stability
 // still taken from the scale's stability character rather than from repeated weights.
@@ -18,7 +19,7 @@ struct TParametrizacaoPeriferico {
     bool ArmazenaBuffer = false;
     QString Balanca;
     QString TipoRotinaBalanca;
-    QString PortaComunicacao;
+    ParametrosSerial SerialBalanca;
     qint32 TempoEspera = 0; // milliseconds
     QString CaracterEstab;  // one character at most
     QString CaracterOsc;    // one character at most
@@ -34,22 +35,12 @@ struct TParametrizacaoPeriferico {
     qint32 PosicoesInicioEstab = 0; // 1-based
     qint32 QuantidadeVerificacaoPeso = 0;
     double VariacaoVerificacaoPeso = 0.0;
-    qint32 BitsSegundos = 0;
-    qint32 BitsDados = 0;
-    double BitsParada = 0.0; // 1, 1.5 or 2
-    TParidadePeriferico Paridade = ppNenhum;
-    TControleFluxo ControleFluxo = cfNenhum;
     qint32 IntervaloPeso = 0;
 
-    QString PortaComunicacaoLeitor;
+    ParametrosSerial SerialLeitor;
     QString TipoLeitor;
     QString StringInicioLeitor;
     QString StringFimLeitor;
-    qint32 BitsSegundosLeitor = 0;
-    qint32 BitsDadosLeitor = 0;
-    double BitsParadaLeitor = 0.0;
-    TParidadePeriferico ParidadeLeitor = ppNenhum;
-    TControleFluxo ControleFluxoLeitor = cfNenhum;
     qint32 EnviarFeedBackLeitorSerial = 0;
 
     qint32 FormaEnvioPeso = 0;
@@ -57,24 +48,14 @@ struct TParametrizacaoPeriferico {
     qint32 TamanhoIndicadorPesagem = 0;
 
     qint32 AtivaLeitor2 = 0;
-    QString PortaComunicacaoLeitor2;
+    ParametrosSerial SerialLeitor2;
     QString TipoLeitor2;
     QString StringInicioLeitor2;
     QString StringFimLeitor2;
-    qint32 BitsSegundosLeitor2 = 0;
-    qint32 BitsDadosLeitor2 = 0;
-    double BitsParadaLeitor2 = 0.0;
-    TParidadePeriferico ParidadeLeitor2 = ppNenhum;
-    TControleFluxo ControleFluxoLeitor2 = cfNenhum;
     qint32 EnviarFeedBackLeitorSerial2 = 0;
 
-    QString PortaComunicacaoLeitorPH;
+    ParametrosSerial SerialLeitorPH;
     QString TipoLeitorPH;
-    qint32 BitsSegundosLeitorPH = 0;
-    qint32 BitsDadosLeitorPH = 0;
-    double BitsParadaLeitorPH = 0.0;
-    TParidadePeriferico ParidadeLeitorPH = ppNenhum;
-    TControleFluxo ControleFluxoLeitorPH = cfNenhum;
     qint32 TerminalPossuiLeitorPH = 0;
     QString StringInicioLeitorPH;
     QString StringFimLeitorPH;
@@ -89,12 +70,7 @@ struct TParametrizacaoPeriferico {
     bool EquipClasConfirmacaoAuto = false;
     QString EquipClasCarcIniStr;
     QString EquipClasCarcFimStr;
-    QString EquipClasPortaComunicacao;
-    qint32 EquipClasBitsSegundos = 0;
-    qint32 EquipClasBitsDados = 0;
-    double EquipClasBitsParada = 0.0;
-    TParidadePeriferico EquipClasParidade = ppNenhum;
-    TControleFluxo EquipClasControleFluxo = cfNenhum;
+    ParametrosSerial SerialEquipClas;
     qint16 PosicaoInicialToucinho = 0;
     qint16 TamanhoToucinho = 0;
     qint16 PosicaoInicialLombo = 0;
@@ -116,6 +92,37 @@ struct TParametrizacaoPeriferico {
     QVariant id_parametro_balanca_item = 0.0;
     QVariant id_parametro_balanca = 0.0;
 };
+
+// Where one device's serial group stands in the settings row: each of its columns is
+// prefixo + the setting's name + sufixo ("porta_leitor_2", "equip_clas_paridade").
+struct ColunasSerial {
+    QString prefixo;
+    QString sufixo;
+    // The item's value, when set, wins over the header's (the scale: one item per scale port).
+    bool doItem = false;
+    // The column is read as a whole number and kept as a real, as the classifier's always was.
+    bool bitsParadaInteiros = false;
+
+    QString coluna(const QString &nome) const { return prefixo + nome + sufixo; }
+    // The group's part of the settings statement's select list.
+    QString selecao() const;
+
+    static const ColunasSerial &Balanca();
+    static const ColunasSerial &Leitor();
+    static const ColunasSerial &Leitor2();
+    static const ColunasSerial &LeitorPH();
+    static const ColunasSerial &EquipClas();
+};
+
+// The ERP's texts, upper-cased with the workstation's locale: "NENHUM", "PAR", "ÍMPAR",
+// "MARCA"; anything else, an unset column included, is space parity.
+TParidadePeriferico ParidadeDoTexto(const QString &texto);
+// "HARDWARE", "SOFTWARE"; anything else is none.
+TControleFluxo ControleFluxoDoTexto(const QString &texto);
+// One device's group from a row, `campo` giving the row's column of a name. A NULL column
+// reads as 0 or empty; a number column holding text that is no number raises.
+ParametrosSerial CarregarParametrosSerial(const std::function<TField(const QString &)> &campo,
+                                          const ColunasSerial &colunas);
 
 // The settings of the station's item `item` (0: its default item) for the company. A station
 // without settings, or without that item, gets the defaults with Parametrizado false;

@@ -297,10 +297,18 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
             Avisar(balanca.aviso);
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsVariant();
-        const DeteccaoBalanca deteccao = DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data());
-        if (!deteccao.aviso.isEmpty())
-            Avisar(deteccao.aviso);
-        AtualizarPortaBalanca(parametroPeriferico, deteccao.portaEncontrada);
+        // The search runs while the station starts; its outcome needs nothing of the thread.
+        DetectarPortaBalanca(parametroPeriferico, ComPortBalanca.data(),
+                             [p = parametroPeriferico, avisar = DestinoAvisos()](const DeteccaoBalanca &deteccao) {
+                                 if (!deteccao.aviso.isEmpty())
+                                     Advertencia::mostrar(deteccao.aviso, avisar);
+                                 try {
+                                     AtualizarPortaBalanca(p, deteccao.portaEncontrada);
+                                 } catch (const std::exception &erro) {
+                                     // Nothing above this call to take it: the operator is told.
+                                     Advertencia::mostrar(MensagemDaExcecao(erro), avisar);
+                                 }
+                             });
     } else if (comunicacao == QLatin1String("I")) {
         if (!ssClientBalanca || ssClientBalanca->ativa())
             return;

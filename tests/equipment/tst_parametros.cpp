@@ -1,8 +1,10 @@
 // A station's equipment parameters read from the ERP's header, item and model rows, against a
 // fresh database.
 #include "BancoTeste.h"
+#include "Excecao.h"
 #include "TBalanca.h"
 #include "TDatabase.h"
+#include "TField.h"
 #include "TParametrizacaoPeriferico.h"
 
 #include <QFile>
@@ -32,29 +34,24 @@ QString texto(TControleFluxo v)
 // field filled from the right column but with the wrong width or type still shows.
 using Leitor = std::function<QString(const TParametrizacaoPeriferico &)>;
 #define CAMPO(n) {QStringLiteral(#n), [](const TParametrizacaoPeriferico &r) { return texto(r.n); }}
+#define SERIAL(g)                                                                                                \
+    CAMPO(g.Porta), CAMPO(g.BitsSegundos), CAMPO(g.BitsDados), CAMPO(g.BitsParada), CAMPO(g.Paridade),             \
+        CAMPO(g.ControleFluxo)
 const QList<QPair<QString, Leitor>> kCampos = {
-    CAMPO(Parametrizado), CAMPO(ArmazenaBuffer), CAMPO(Balanca), CAMPO(TipoRotinaBalanca),
-    CAMPO(PortaComunicacao), CAMPO(TempoEspera), CAMPO(CaracterEstab), CAMPO(CaracterOsc),
-    CAMPO(MascaraStringPeso), CAMPO(UtilizaEstabilizacaoBalanca), CAMPO(UtilizaEstabilizacaoBalancao),
-    CAMPO(TamanhoBuffer), CAMPO(TamanhoString), CAMPO(NumeroDecimais), CAMPO(CaracterInicio),
-    CAMPO(CaracterFim), CAMPO(PosicoesInicioPeso), CAMPO(PosicoesInicioEstab),
-    CAMPO(QuantidadeVerificacaoPeso), CAMPO(VariacaoVerificacaoPeso), CAMPO(BitsSegundos),
-    CAMPO(BitsDados), CAMPO(BitsParada), CAMPO(Paridade), CAMPO(ControleFluxo), CAMPO(IntervaloPeso),
-    CAMPO(PortaComunicacaoLeitor), CAMPO(TipoLeitor), CAMPO(StringInicioLeitor), CAMPO(StringFimLeitor),
-    CAMPO(BitsSegundosLeitor), CAMPO(BitsDadosLeitor), CAMPO(BitsParadaLeitor), CAMPO(ParidadeLeitor),
-    CAMPO(ControleFluxoLeitor), CAMPO(EnviarFeedBackLeitorSerial), CAMPO(FormaEnvioPeso),
+    CAMPO(Parametrizado), CAMPO(ArmazenaBuffer), CAMPO(Balanca), CAMPO(TipoRotinaBalanca), SERIAL(SerialBalanca),
+    CAMPO(TempoEspera), CAMPO(CaracterEstab), CAMPO(CaracterOsc), CAMPO(MascaraStringPeso),
+    CAMPO(UtilizaEstabilizacaoBalanca), CAMPO(UtilizaEstabilizacaoBalancao), CAMPO(TamanhoBuffer),
+    CAMPO(TamanhoString), CAMPO(NumeroDecimais), CAMPO(CaracterInicio), CAMPO(CaracterFim),
+    CAMPO(PosicoesInicioPeso), CAMPO(PosicoesInicioEstab), CAMPO(QuantidadeVerificacaoPeso),
+    CAMPO(VariacaoVerificacaoPeso), CAMPO(IntervaloPeso), SERIAL(SerialLeitor), CAMPO(TipoLeitor),
+    CAMPO(StringInicioLeitor), CAMPO(StringFimLeitor), CAMPO(EnviarFeedBackLeitorSerial), CAMPO(FormaEnvioPeso),
     CAMPO(PosicaoInicioIndicadorPesagem), CAMPO(TamanhoIndicadorPesagem), CAMPO(AtivaLeitor2),
-    CAMPO(PortaComunicacaoLeitor2), CAMPO(TipoLeitor2), CAMPO(StringInicioLeitor2), CAMPO(StringFimLeitor2),
-    CAMPO(BitsSegundosLeitor2), CAMPO(BitsDadosLeitor2), CAMPO(BitsParadaLeitor2), CAMPO(ParidadeLeitor2),
-    CAMPO(ControleFluxoLeitor2), CAMPO(EnviarFeedBackLeitorSerial2), CAMPO(PortaComunicacaoLeitorPH),
-    CAMPO(TipoLeitorPH), CAMPO(BitsSegundosLeitorPH), CAMPO(BitsDadosLeitorPH), CAMPO(BitsParadaLeitorPH),
-    CAMPO(ParidadeLeitorPH), CAMPO(ControleFluxoLeitorPH), CAMPO(TerminalPossuiLeitorPH),
+    SERIAL(SerialLeitor2), CAMPO(TipoLeitor2), CAMPO(StringInicioLeitor2), CAMPO(StringFimLeitor2),
+    CAMPO(EnviarFeedBackLeitorSerial2), SERIAL(SerialLeitorPH), CAMPO(TipoLeitorPH), CAMPO(TerminalPossuiLeitorPH),
     CAMPO(StringInicioLeitorPH), CAMPO(StringFimLeitorPH), CAMPO(TamanhoMedicaoPH),
     CAMPO(PosicaoInicioMedicaoPH), CAMPO(NumeroDecimaisMedicaoPH), CAMPO(UsaSpoolImpressaoEtiqueta),
     CAMPO(TerminalSemPortaSerial), CAMPO(utilizaRFID), CAMPO(EquipClasConfirmacaoAuto),
-    CAMPO(EquipClasCarcIniStr), CAMPO(EquipClasCarcFimStr), CAMPO(EquipClasPortaComunicacao),
-    CAMPO(EquipClasBitsSegundos), CAMPO(EquipClasBitsDados), CAMPO(EquipClasBitsParada),
-    CAMPO(EquipClasParidade), CAMPO(EquipClasControleFluxo), CAMPO(PosicaoInicialToucinho),
+    CAMPO(EquipClasCarcIniStr), CAMPO(EquipClasCarcFimStr), SERIAL(SerialEquipClas), CAMPO(PosicaoInicialToucinho),
     CAMPO(TamanhoToucinho), CAMPO(PosicaoInicialLombo), CAMPO(TamanhoLombo), CAMPO(PosicaoCarneMagra),
     CAMPO(TamanhoCarneMagra), CAMPO(ComandoLeituraPrix), CAMPO(protocoloBalancaPrix),
     CAMPO(trocarProdBalancaZerada), CAMPO(protocoloCapturaPeso), CAMPO(portaImpressora1),
@@ -62,6 +59,7 @@ const QList<QPair<QString, Leitor>> kCampos = {
     CAMPO(terminalDIF), CAMPO(detectar_porta_serial), CAMPO(id_parametro_balanca_item),
     CAMPO(id_parametro_balanca),
 };
+#undef SERIAL
 #undef CAMPO
 
 QStringList descrever(const TParametrizacaoPeriferico &r)
@@ -90,6 +88,19 @@ QStringList diferencasDoPadrao(const TParametrizacaoPeriferico &r)
         if (lido[i] != padrao[i])
             diferentes << lido[i];
     return diferentes;
+}
+
+const ColunasSerial &colunasDoGrupo(const QString &grupo)
+{
+    if (grupo == QLatin1String("Leitor"))
+        return ColunasSerial::Leitor();
+    if (grupo == QLatin1String("Leitor2"))
+        return ColunasSerial::Leitor2();
+    if (grupo == QLatin1String("LeitorPH"))
+        return ColunasSerial::LeitorPH();
+    if (grupo == QLatin1String("EquipClas"))
+        return ColunasSerial::EquipClas();
+    return ColunasSerial::Balanca();
 }
 
 TParametrizacaoPeriferico carregar(int item = 0)
@@ -178,37 +189,37 @@ private slots:
         };
         linha("P", "utiliza_estabilizacao_balancao", "0", "UtilizaEstabilizacaoBalancao", "0");
         linha("PBI", "tamanho_buffer", "16", "TamanhoBuffer", "16");
-        linha("P", "porta_leitor", "'com2'", "PortaComunicacaoLeitor", "'COM2'");
+        linha("P", "porta_leitor", "'com2'", "SerialLeitor.Porta", "'COM2'");
         linha("P", "tipo_leitor", "'Serial'", "TipoLeitor", "'Serial'");
         linha("P", "string_inicio_leitor", "'<'", "StringInicioLeitor", "'<'");
         linha("P", "string_fim_leitor", "chr(13) || chr(10)", "StringFimLeitor", "'\r\n'");
-        linha("P", "bits_segundos_leitor", "19200", "BitsSegundosLeitor", "19200");
-        linha("P", "bits_dados_leitor", "7", "BitsDadosLeitor", "7");
-        linha("P", "bits_parada_leitor", "1.5", "BitsParadaLeitor", "1.5r");
-        linha("P", "paridade_leitor", "'Par'", "ParidadeLeitor", "ppPar");
-        linha("P", "controle_fluxo_leitor", "'Hardware'", "ControleFluxoLeitor", "cfHardware");
+        linha("P", "bits_segundos_leitor", "19200", "SerialLeitor.BitsSegundos", "19200");
+        linha("P", "bits_dados_leitor", "7", "SerialLeitor.BitsDados", "7");
+        linha("P", "bits_parada_leitor", "1.5", "SerialLeitor.BitsParada", "1.5r");
+        linha("P", "paridade_leitor", "'Par'", "SerialLeitor.Paridade", "ppPar");
+        linha("P", "controle_fluxo_leitor", "'Hardware'", "SerialLeitor.ControleFluxo", "cfHardware");
         linha("P", "enviar_feedback_leitor_serial", "1", "EnviarFeedBackLeitorSerial", "1");
         linha("PBI", "forma_envio_peso", "1", "FormaEnvioPeso", "1");
         linha("PBI", "posicao_inicio_seq_pesagem", "4", "PosicaoInicioIndicadorPesagem", "4");
         linha("PBI", "tamanho_seq_pesagem", "3", "TamanhoIndicadorPesagem", "3");
         linha("P", "ativa_leitor_2", "1", "AtivaLeitor2", "1");
-        linha("P", "porta_leitor_2", "'com4'", "PortaComunicacaoLeitor2", "'COM4'");
+        linha("P", "porta_leitor_2", "'com4'", "SerialLeitor2.Porta", "'COM4'");
         linha("P", "tipo_leitor_2", "'Serial'", "TipoLeitor2", "'Serial'");
         linha("P", "string_inicio_leitor_2", "'['", "StringInicioLeitor2", "'['");
         linha("P", "string_fim_leitor_2", "']'", "StringFimLeitor2", "']'");
-        linha("P", "bits_segundos_leitor_2", "4800", "BitsSegundosLeitor2", "4800");
-        linha("P", "bits_dados_leitor_2", "7", "BitsDadosLeitor2", "7");
-        linha("P", "bits_parada_leitor_2", "2", "BitsParadaLeitor2", "2r");
-        linha("P", "paridade_leitor_2", "'Marca'", "ParidadeLeitor2", "ppMarca");
-        linha("P", "controle_fluxo_leitor_2", "'Software'", "ControleFluxoLeitor2", "cfSoftware");
+        linha("P", "bits_segundos_leitor_2", "4800", "SerialLeitor2.BitsSegundos", "4800");
+        linha("P", "bits_dados_leitor_2", "7", "SerialLeitor2.BitsDados", "7");
+        linha("P", "bits_parada_leitor_2", "2", "SerialLeitor2.BitsParada", "2r");
+        linha("P", "paridade_leitor_2", "'Marca'", "SerialLeitor2.Paridade", "ppMarca");
+        linha("P", "controle_fluxo_leitor_2", "'Software'", "SerialLeitor2.ControleFluxo", "cfSoftware");
         linha("P", "env_feedback_leitor_serial_2", "1", "EnviarFeedBackLeitorSerial2", "1");
-        linha("P", "porta_leitor_ph", "'com5'", "PortaComunicacaoLeitorPH", "'COM5'");
+        linha("P", "porta_leitor_ph", "'com5'", "SerialLeitorPH.Porta", "'COM5'");
         linha("P", "tipo_leitor_ph", "'Serial'", "TipoLeitorPH", "'Serial'");
-        linha("P", "bits_segundos_leitor_ph", "2400", "BitsSegundosLeitorPH", "2400");
-        linha("P", "bits_dados_leitor_ph", "7", "BitsDadosLeitorPH", "7");
-        linha("P", "bits_parada_leitor_ph", "1.5", "BitsParadaLeitorPH", "1.5r");
-        linha("P", "paridade_leitor_ph", "'Ímpar'", "ParidadeLeitorPH", "ppImpar");
-        linha("P", "controle_fluxo_leitor_ph", "'Hardware'", "ControleFluxoLeitorPH", "cfHardware");
+        linha("P", "bits_segundos_leitor_ph", "2400", "SerialLeitorPH.BitsSegundos", "2400");
+        linha("P", "bits_dados_leitor_ph", "7", "SerialLeitorPH.BitsDados", "7");
+        linha("P", "bits_parada_leitor_ph", "1.5", "SerialLeitorPH.BitsParada", "1.5r");
+        linha("P", "paridade_leitor_ph", "'Ímpar'", "SerialLeitorPH.Paridade", "ppImpar");
+        linha("P", "controle_fluxo_leitor_ph", "'Hardware'", "SerialLeitorPH.ControleFluxo", "cfHardware");
         linha("P", "utiliza_leitor_ph", "1", "TerminalPossuiLeitorPH", "1");
         linha("P", "string_inicio_leitor_ph", "'#'", "StringInicioLeitorPH", "'#'");
         linha("P", "string_fim_leitor_ph", "'$'", "StringFimLeitorPH", "'$'");
@@ -221,12 +232,15 @@ private slots:
         linha("P", "equip_clas_confirmacao_auto", "1", "EquipClasConfirmacaoAuto", "true");
         linha("P", "equip_clas_carc_ini_str", "'@'", "EquipClasCarcIniStr", "'@'");
         linha("P", "equip_clas_carc_fim_str", "'!'", "EquipClasCarcFimStr", "'!'");
-        linha("P", "equip_clas_porta", "'com6'", "EquipClasPortaComunicacao", "'COM6'");
-        linha("P", "equip_clas_bits_segundos", "38400", "EquipClasBitsSegundos", "38400");
-        linha("P", "equip_clas_bits_dados", "7", "EquipClasBitsDados", "7");
-        linha("P", "equip_clas_bits_parada", "2", "EquipClasBitsParada", "2r");
-        linha("P", "equip_clas_paridade", "'Par'", "EquipClasParidade", "ppPar");
-        linha("P", "equip_clas_controle_fluxo", "'Software'", "EquipClasControleFluxo", "cfSoftware");
+        linha("P", "equip_clas_porta", "'com6'", "SerialEquipClas.Porta", "'COM6'");
+        linha("P", "equip_clas_bits_segundos", "38400", "SerialEquipClas.BitsSegundos", "38400");
+        linha("P", "equip_clas_bits_dados", "7", "SerialEquipClas.BitsDados", "7");
+        linha("P", "equip_clas_bits_parada", "2", "SerialEquipClas.BitsParada", "2r");
+        // The classifier's stop bits are read as a whole number, unlike the other devices'.
+        QTest::addRow("P.equip_clas_bits_parada 1.5") << "P" << "equip_clas_bits_parada" << "1.5"
+                                                      << "SerialEquipClas.BitsParada" << "2r";
+        linha("P", "equip_clas_paridade", "'Par'", "SerialEquipClas.Paridade", "ppPar");
+        linha("P", "equip_clas_controle_fluxo", "'Software'", "SerialEquipClas.ControleFluxo", "cfSoftware");
         linha("P", "equip_clas_inicio_toucinho", "11", "PosicaoInicialToucinho", "11s");
         linha("P", "equip_clas_tamanho_toucinho", "12", "TamanhoToucinho", "12s");
         linha("P", "equip_clas_inicio_lombo", "13", "PosicaoInicialLombo", "13s");
@@ -287,7 +301,7 @@ private slots:
                                         << QString::fromUtf8(esperadoOutro);
         };
         linha("P", "armazena_buffer", "0", "1", "ArmazenaBuffer", "false", "true");
-        linha("P", "porta", "'com3'", "'COM1'", "PortaComunicacao", "'COM3'", "'COM1'");
+        linha("P", "porta", "'com3'", "'COM1'", "SerialBalanca.Porta", "'COM3'", "'COM1'");
         linha("P", "sleep", "50", "200", "TempoEspera", "50", "200");
         linha("P", "caracter_estab", "'E'", "'S'", "CaracterEstab", "'E'", "'S'");
         linha("P", "caracter_zerada", "'Z'", "'O'", "CaracterOsc", "'Z'", "'O'");
@@ -301,11 +315,11 @@ private slots:
         linha("P", "posicoes_estab", "1", "9", "PosicoesInicioEstab", "1", "9");
         linha("P", "quantidade_verificacao_peso", "3", "5", "QuantidadeVerificacaoPeso", "3", "5");
         linha("P", "variacao_verificacao_peso", "2", "4", "VariacaoVerificacaoPeso", "2r", "4r");
-        linha("P", "bits_segundos", "9600", "4800", "BitsSegundos", "9600", "4800");
-        linha("P", "bits_dados", "8", "7", "BitsDados", "8", "7");
-        linha("P", "bits_parada", "1.5", "2", "BitsParada", "1.5r", "2r");
-        linha("P", "paridade", "'Par'", "'Nenhum'", "Paridade", "ppPar", "ppNenhum");
-        linha("P", "controle_fluxo", "'Software'", "'Hardware'", "ControleFluxo", "cfSoftware", "cfHardware");
+        linha("P", "bits_segundos", "9600", "4800", "SerialBalanca.BitsSegundos", "9600", "4800");
+        linha("P", "bits_dados", "8", "7", "SerialBalanca.BitsDados", "8", "7");
+        linha("P", "bits_parada", "1.5", "2", "SerialBalanca.BitsParada", "1.5r", "2r");
+        linha("P", "paridade", "'Par'", "'Nenhum'", "SerialBalanca.Paridade", "ppPar", "ppNenhum");
+        linha("P", "controle_fluxo", "'Software'", "'Hardware'", "SerialBalanca.ControleFluxo", "cfSoftware", "cfHardware");
         linha("P", "intervalo_peso", "500", "1000", "IntervaloPeso", "500", "1000");
         linha("B", "forma_envio_peso", "0", "1", "FormaEnvioPeso", "0", "1");
         linha("B", "posicao_inicio_seq_pesagem", "2", "5", "PosicaoInicioIndicadorPesagem", "2", "5");
@@ -332,69 +346,163 @@ private slots:
         QCOMPARE(campo(carregar(), nome), esperadoOutro);
     }
 
-    // The text of each of the five parity columns gives the same value.
-    void paridade_data()
+    // The ERP's texts for parity and flow control, as typed by people.
+    void paridadeDoTexto_data()
     {
-        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("texto");
         QTest::addColumn<TParidadePeriferico>("esperado");
 
-        QTest::newRow("Nenhum") << "'Nenhum'" << ppNenhum;
-        QTest::newRow("nenhum") << "'nenhum'" << ppNenhum;
-        QTest::newRow("PAR") << "'PAR'" << ppPar;
-        QTest::newRow("par") << "'par'" << ppPar;
-        QTest::newRow("Ímpar") << "'Ímpar'" << ppImpar;
-        QTest::newRow("ímpar") << "'ímpar'" << ppImpar;
-        QTest::newRow("Impar without accent") << "'Impar'" << ppEspaco;
-        QTest::newRow("marca") << "'marca'" << ppMarca;
-        QTest::newRow("Espaço") << "'Espaço'" << ppEspaco;
-        QTest::newRow("padded") << "' Par'" << ppEspaco;
-        QTest::newRow("empty") << "''" << ppEspaco;
-        QTest::newRow("null") << "null" << ppEspaco;
+        QTest::newRow("Nenhum") << "Nenhum" << ppNenhum;
+        QTest::newRow("nenhum") << "nenhum" << ppNenhum;
+        QTest::newRow("PAR") << "PAR" << ppPar;
+        QTest::newRow("par") << "par" << ppPar;
+        QTest::newRow("Ímpar") << "Ímpar" << ppImpar;
+        QTest::newRow("ímpar") << "ímpar" << ppImpar;
+        QTest::newRow("Impar without accent") << "Impar" << ppEspaco;
+        QTest::newRow("marca") << "marca" << ppMarca;
+        QTest::newRow("Espaço") << "Espaço" << ppEspaco;
+        QTest::newRow("padded") << " Par" << ppEspaco;
+        QTest::newRow("empty") << "" << ppEspaco;
     }
 
-    void paridade()
+    void paridadeDoTexto()
     {
-        QFETCH(QString, valor);
+        QFETCH(QString, texto);
         QFETCH(TParidadePeriferico, esperado);
-
-        cabecalho(QStringLiteral("paridade = %1, paridade_leitor = %1, paridade_leitor_2 = %1,"
-                                 " paridade_leitor_ph = %1, equip_clas_paridade = %1").arg(valor));
-        const TParametrizacaoPeriferico r = carregar();
-        QVERIFY(r.Parametrizado);
-        QCOMPARE(r.Paridade, esperado);
-        QCOMPARE(r.ParidadeLeitor, esperado);
-        QCOMPARE(r.ParidadeLeitor2, esperado);
-        QCOMPARE(r.ParidadeLeitorPH, esperado);
-        QCOMPARE(r.EquipClasParidade, esperado);
+        QCOMPARE(ParidadeDoTexto(texto), esperado);
     }
 
-    void controleFluxo_data()
+    void controleFluxoDoTexto_data()
     {
-        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("texto");
         QTest::addColumn<TControleFluxo>("esperado");
 
-        QTest::newRow("Nenhum") << "'Nenhum'" << cfNenhum;
-        QTest::newRow("hardware") << "'hardware'" << cfHardware;
-        QTest::newRow("HARDWARE") << "'HARDWARE'" << cfHardware;
-        QTest::newRow("Software") << "'Software'" << cfSoftware;
-        QTest::newRow("XON/XOFF") << "'XON/XOFF'" << cfNenhum;
-        QTest::newRow("null") << "null" << cfNenhum;
+        QTest::newRow("Nenhum") << "Nenhum" << cfNenhum;
+        QTest::newRow("hardware") << "hardware" << cfHardware;
+        QTest::newRow("HARDWARE") << "HARDWARE" << cfHardware;
+        QTest::newRow("Software") << "Software" << cfSoftware;
+        QTest::newRow("XON/XOFF") << "XON/XOFF" << cfNenhum;
+        QTest::newRow("empty") << "" << cfNenhum;
     }
 
-    void controleFluxo()
+    void controleFluxoDoTexto()
     {
-        QFETCH(QString, valor);
+        QFETCH(QString, texto);
         QFETCH(TControleFluxo, esperado);
+        QCOMPARE(ControleFluxoDoTexto(texto), esperado);
+    }
 
-        cabecalho(QStringLiteral("controle_fluxo = %1, controle_fluxo_leitor = %1, controle_fluxo_leitor_2 = %1,"
-                                 " controle_fluxo_leitor_ph = %1, equip_clas_controle_fluxo = %1").arg(valor));
-        const TParametrizacaoPeriferico r = carregar();
-        QVERIFY(r.Parametrizado);
-        QCOMPARE(r.ControleFluxo, esperado);
-        QCOMPARE(r.ControleFluxoLeitor, esperado);
-        QCOMPARE(r.ControleFluxoLeitor2, esperado);
-        QCOMPARE(r.ControleFluxoLeitorPH, esperado);
-        QCOMPARE(r.EquipClasControleFluxo, esperado);
+    // One device's group from a row, without a database: every setting from its own column
+    // of the group's names, a NULL or missing column as zero or empty (parity then space),
+    // values as the row holds them. Run for each of the five groups.
+    void grupoSerial_data()
+    {
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QVariantHash>("linha"); // setting name -> value; the group's names are added
+        QTest::addColumn<QString>("esperado");   // Porta|BitsSegundos|BitsDados|BitsParada|Paridade|ControleFluxo
+
+        const QVariantHash completa{
+            {"porta", QStringLiteral("com3")}, {"bits_segundos", 9600.0},
+            {"bits_dados", 7.0}, {"bits_parada", 2.0},
+            {"paridade", QStringLiteral("Ímpar")}, {"controle_fluxo", QStringLiteral("hardware")}};
+        const QVariantHash nulos{{"porta", QVariant()}, {"bits_segundos", QVariant()},
+                                 {"bits_dados", QVariant()}, {"bits_parada", QVariant()},
+                                 {"paridade", QVariant()}, {"controle_fluxo", QVariant()}};
+        const QVariantHash textos{
+            {"porta", QStringLiteral(" com12 ")}, {"bits_segundos", QStringLiteral("19200")},
+            {"bits_dados", QStringLiteral(" 8 ")}, {"bits_parada", QStringLiteral("1")},
+            {"paridade", QStringLiteral("MARCA")}, {"controle_fluxo", QStringLiteral("Software")}};
+        QVariantHash meioBit = completa;
+        meioBit.insert(QStringLiteral("bits_parada"), 1.5);
+        for (const char *grupo : {"Balanca", "Leitor", "Leitor2", "LeitorPH", "EquipClas"}) {
+            const bool inteiros = QByteArray(grupo) == "EquipClas";
+            QTest::addRow("%s: completa", grupo) << grupo << completa << "COM3|9600|7|2|ppImpar|cfHardware";
+            QTest::addRow("%s: nulos", grupo) << grupo << nulos << "|0|0|0|ppEspaco|cfNenhum";
+            QTest::addRow("%s: sem colunas", grupo) << grupo << QVariantHash() << "|0|0|0|ppEspaco|cfNenhum";
+            QTest::addRow("%s: números em texto", grupo) << grupo << textos << " COM12 |19200|8|1|ppMarca|cfSoftware";
+            QTest::addRow("%s: um bit e meio", grupo)
+                << grupo << meioBit
+                << (inteiros ? "COM3|9600|7|2|ppImpar|cfHardware" : "COM3|9600|7|1.5|ppImpar|cfHardware");
+        }
+    }
+
+    void grupoSerial()
+    {
+        QFETCH(QString, grupo);
+        QFETCH(QVariantHash, linha);
+        QFETCH(QString, esperado);
+        const ColunasSerial &colunas = colunasDoGrupo(grupo);
+        QVariantHash porColuna;
+        for (auto it = linha.cbegin(); it != linha.cend(); ++it)
+            porColuna.insert(colunas.coluna(it.key()), it.value());
+        QStringList pedidas;
+        const ParametrosSerial s = CarregarParametrosSerial(
+            [&](const QString &coluna) {
+                pedidas << coluna;
+                return TField(coluna, porColuna.value(coluna));
+            },
+            colunas);
+        QCOMPARE(QStringList({s.Porta, QString::number(s.BitsSegundos), QString::number(s.BitsDados),
+                              QString::number(s.BitsParada), texto(s.Paridade), texto(s.ControleFluxo)})
+                     .join(QLatin1Char('|')),
+                 esperado);
+        // Only the group's own columns, each once.
+        pedidas.sort();
+        QStringList proprias;
+        for (const char *nome : {"bits_dados", "bits_parada", "bits_segundos", "controle_fluxo", "paridade", "porta"})
+            proprias << colunas.coluna(QLatin1String(nome));
+        proprias.sort();
+        QCOMPARE(pedidas, proprias);
+    }
+
+    // A number column holding text that is no number is an error of the settings, not a zero.
+    void grupoSerialNumeroInvalido_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::newRow("bits_segundos") << "bits_segundos";
+        QTest::newRow("bits_dados") << "bits_dados";
+        QTest::newRow("bits_parada") << "bits_parada";
+    }
+
+    void grupoSerialNumeroInvalido()
+    {
+        QFETCH(QString, coluna);
+        const ColunasSerial &colunas = ColunasSerial::Leitor();
+        const auto campo = [&](const QString &nome) {
+            return TField(nome, nome == colunas.coluna(coluna) ? QVariant(QStringLiteral("9600 bps")) : QVariant());
+        };
+        QVERIFY_THROWS_EXCEPTION(Excecao, CarregarParametrosSerial(campo, colunas));
+    }
+
+    // Where each device's group stands: the names the ERP gives its columns.
+    void colunasDosGrupos_data()
+    {
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QString>("selecao");
+        QTest::newRow("Balanca") << "Balanca"
+                                 << "coalesce(pbi.porta, p.porta) porta, coalesce(pbi.bits_segundos, p.bits_segundos)"
+                                    " bits_segundos, coalesce(pbi.bits_dados, p.bits_dados) bits_dados,"
+                                    " coalesce(pbi.bits_parada, p.bits_parada) bits_parada, coalesce(pbi.paridade,"
+                                    " p.paridade) paridade, coalesce(pbi.controle_fluxo, p.controle_fluxo) controle_fluxo";
+        QTest::newRow("Leitor") << "Leitor"
+                                << "p.porta_leitor, p.bits_segundos_leitor, p.bits_dados_leitor, p.bits_parada_leitor,"
+                                   " p.paridade_leitor, p.controle_fluxo_leitor";
+        QTest::newRow("Leitor2") << "Leitor2"
+                                 << "p.porta_leitor_2, p.bits_segundos_leitor_2, p.bits_dados_leitor_2,"
+                                    " p.bits_parada_leitor_2, p.paridade_leitor_2, p.controle_fluxo_leitor_2";
+        QTest::newRow("LeitorPH") << "LeitorPH"
+                                  << "p.porta_leitor_ph, p.bits_segundos_leitor_ph, p.bits_dados_leitor_ph,"
+                                     " p.bits_parada_leitor_ph, p.paridade_leitor_ph, p.controle_fluxo_leitor_ph";
+        QTest::newRow("EquipClas") << "EquipClas"
+                                   << "p.equip_clas_porta, p.equip_clas_bits_segundos, p.equip_clas_bits_dados,"
+                                      " p.equip_clas_bits_parada, p.equip_clas_paridade, p.equip_clas_controle_fluxo";
+    }
+
+    void colunasDosGrupos()
+    {
+        QFETCH(QString, grupo);
+        QFETCH(QString, selecao);
+        QCOMPARE(colunasDoGrupo(grupo).selecao(), selecao);
     }
 
     // The parser compares one character of the frame with these, so only the first is kept.
@@ -518,13 +626,13 @@ private slots:
         QCOMPARE(diferencasDoPadrao(r), (QStringList{
                                             QStringLiteral("Parametrizado=true"),
                                             QStringLiteral("TipoRotinaBalanca='G'"),
+                                            QStringLiteral("SerialBalanca.Paridade=ppEspaco"),
                                             QStringLiteral("UtilizaEstabilizacaoBalanca=0"),
                                             QStringLiteral("UtilizaEstabilizacaoBalancao=0"),
-                                            QStringLiteral("Paridade=ppEspaco"),
-                                            QStringLiteral("ParidadeLeitor=ppEspaco"),
-                                            QStringLiteral("ParidadeLeitor2=ppEspaco"),
-                                            QStringLiteral("ParidadeLeitorPH=ppEspaco"),
-                                            QStringLiteral("EquipClasParidade=ppEspaco"),
+                                            QStringLiteral("SerialLeitor.Paridade=ppEspaco"),
+                                            QStringLiteral("SerialLeitor2.Paridade=ppEspaco"),
+                                            QStringLiteral("SerialLeitorPH.Paridade=ppEspaco"),
+                                            QStringLiteral("SerialEquipClas.Paridade=ppEspaco"),
                                             QStringLiteral("id_parametro_balanca=double:4"),
                                         }));
     }
@@ -584,9 +692,9 @@ private slots:
         const TParametrizacaoPeriferico r = carregar();
         QVERIFY(r.Parametrizado);
         QCOMPARE(r.balancaComunicacao, QStringLiteral("S"));
-        QCOMPARE(r.PortaComunicacao, QStringLiteral("COM1"));
+        QCOMPARE(r.SerialBalanca.Porta, QStringLiteral("COM1"));
         QCOMPARE(r.TipoRotinaBalanca, QStringLiteral("G"));
-        QCOMPARE(r.PortaComunicacaoLeitor, QStringLiteral("COM2"));
+        QCOMPARE(r.SerialLeitor.Porta, QStringLiteral("COM2"));
         QCOMPARE(r.StringInicioLeitor, QString());
         QCOMPARE(r.StringFimLeitor, QStringLiteral("\r"));
         QCOMPARE(texto(r.id_parametro_balanca_item), QStringLiteral("double:1"));

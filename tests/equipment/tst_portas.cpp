@@ -2,6 +2,7 @@
 // socat pseudo-terminal pairs: the station opens one end under a COM name mapped in the
 // station's INI, the test plays the device on the other end.
 #include "ParPty.h"
+#include "BuscaPortaBalanca.h"
 #include "ConfiguracaoLigacao.h"
 #include "EsperaConexao.h"
 #include "FabricaLigacoes.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <thread>
@@ -30,8 +32,8 @@
 
 using Bytes = QList<QByteArray>;
 Q_DECLARE_METATYPE(ConfiguracaoLigacao::BitsParada)
-Q_DECLARE_METATYPE(ConfiguracaoLigacao::Paridade)
-Q_DECLARE_METATYPE(ConfiguracaoLigacao::Fluxo)
+Q_DECLARE_METATYPE(TParidadePeriferico)
+Q_DECLARE_METATYPE(TControleFluxo)
 
 namespace {
 
@@ -102,12 +104,12 @@ TParametrizacaoPeriferico parametrosBalanca(const QString &porta)
 {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
-    p.PortaComunicacao = porta;
-    p.BitsSegundos = 9600;
-    p.BitsDados = 8;
-    p.BitsParada = 1;
-    p.Paridade = ppNenhum;
-    p.ControleFluxo = cfNenhum;
+    p.SerialBalanca.Porta = porta;
+    p.SerialBalanca.BitsSegundos = 9600;
+    p.SerialBalanca.BitsDados = 8;
+    p.SerialBalanca.BitsParada = 1;
+    p.SerialBalanca.Paridade = ppNenhum;
+    p.SerialBalanca.ControleFluxo = cfNenhum;
     p.balancaComunicacao = QStringLiteral("S");
     p.id_parametro_balanca_item = 77.0;
     return p;
@@ -213,11 +215,10 @@ private slots:
         QFETCH(int, leitor);
         ConfiguracaoLigacao base;
         base.velocidade = 4800;
-        TParametrizacaoPeriferico p;
-        p.BitsSegundos = bits;
-        p.BitsSegundosLeitor = bits;
-        QCOMPARE(ConfiguracaoBalanca(base, p).velocidade, balanca);
-        QCOMPARE(ConfiguracaoLeitor(base, p).velocidade, leitor);
+        ParametrosSerial s;
+        s.BitsSegundos = bits;
+        QCOMPARE(ConfiguracaoSerial(base, s, VelocidadeBalanca).velocidade, balanca);
+        QCOMPARE(ConfiguracaoSerial(base, s, VelocidadeLeitor).velocidade, leitor);
     }
 
     void bitsDados_data()
@@ -239,11 +240,9 @@ private slots:
         QFETCH(int, esperado);
         ConfiguracaoLigacao base;
         base.bitsDados = 6;
-        TParametrizacaoPeriferico p;
-        p.BitsDados = bits;
-        p.BitsDadosLeitor = bits;
-        QCOMPARE(ConfiguracaoBalanca(base, p).bitsDados, esperado);
-        QCOMPARE(ConfiguracaoLeitor(base, p).bitsDados, esperado);
+        ParametrosSerial s;
+        s.BitsDados = bits;
+        QCOMPARE(ConfiguracaoSerial(base, s, VelocidadeBalanca).bitsDados, esperado);
     }
 
     void bitsParada_data()
@@ -261,52 +260,69 @@ private slots:
     {
         QFETCH(double, bits);
         QFETCH(ConfiguracaoLigacao::BitsParada, esperado);
-        TParametrizacaoPeriferico p;
-        p.BitsParada = bits;
-        p.BitsParadaLeitor = bits;
-        QCOMPARE(ConfiguracaoBalanca(ConfiguracaoLigacao(), p).bitsParada, esperado);
-        QCOMPARE(ConfiguracaoLeitor(ConfiguracaoLigacao(), p).bitsParada, esperado);
+        ParametrosSerial s;
+        s.BitsParada = bits;
+        QCOMPARE(ConfiguracaoSerial(ConfiguracaoLigacao(), s, VelocidadeBalanca).bitsParada, esperado);
     }
 
+    // The record's parity and flow control reach the serial port itself, and the port's
+    // settings file keeps the names it has always written.
     void paridadeEFluxo_data()
     {
-        QTest::addColumn<int>("paridade");
-        QTest::addColumn<ConfiguracaoLigacao::Paridade>("paridadeEsperada");
-        QTest::addColumn<int>("fluxo");
-        QTest::addColumn<ConfiguracaoLigacao::Fluxo>("fluxoEsperado");
-        using P = ConfiguracaoLigacao::Paridade;
-        using F = ConfiguracaoLigacao::Fluxo;
-        QTest::newRow("nenhuma, nenhum") << int(ppNenhum) << P::Nenhuma << int(cfNenhum) << F::Nenhum;
-        QTest::newRow("par, hardware") << int(ppPar) << P::Par << int(cfHardware) << F::Hardware;
-        QTest::newRow("ímpar, software") << int(ppImpar) << P::Impar << int(cfSoftware) << F::Software;
-        QTest::newRow("marca") << int(ppMarca) << P::Marca << int(cfNenhum) << F::Nenhum;
-        QTest::newRow("espaço") << int(ppEspaco) << P::Espaco << int(cfNenhum) << F::Nenhum;
+        QTest::addColumn<TParidadePeriferico>("paridade");
+        QTest::addColumn<QSerialPort::Parity>("paridadePorta");
+        QTest::addColumn<QString>("paridadeArquivo");
+        QTest::addColumn<TControleFluxo>("fluxo");
+        QTest::addColumn<QSerialPort::FlowControl>("fluxoPorta");
+        QTest::addColumn<QString>("fluxoArquivo");
+        QTest::newRow("nenhuma, nenhum") << ppNenhum << QSerialPort::NoParity << "Nenhuma" << cfNenhum
+                                         << QSerialPort::NoFlowControl << "Nenhum";
+        QTest::newRow("par, hardware") << ppPar << QSerialPort::EvenParity << "Par" << cfHardware
+                                       << QSerialPort::HardwareControl << "Hardware";
+        QTest::newRow("ímpar, software") << ppImpar << QSerialPort::OddParity << "Impar" << cfSoftware
+                                         << QSerialPort::SoftwareControl << "Software";
+        QTest::newRow("marca") << ppMarca << QSerialPort::MarkParity << "Marca" << cfNenhum
+                               << QSerialPort::NoFlowControl << "Nenhum";
+        QTest::newRow("espaço") << ppEspaco << QSerialPort::SpaceParity << "Espaco" << cfNenhum
+                                << QSerialPort::NoFlowControl << "Nenhum";
     }
 
     void paridadeEFluxo()
     {
-        QFETCH(int, paridade);
-        QFETCH(ConfiguracaoLigacao::Paridade, paridadeEsperada);
-        QFETCH(int, fluxo);
-        QFETCH(ConfiguracaoLigacao::Fluxo, fluxoEsperado);
-        TParametrizacaoPeriferico p;
-        p.Paridade = p.ParidadeLeitor = TParidadePeriferico(paridade);
-        p.ControleFluxo = p.ControleFluxoLeitor = TControleFluxo(fluxo);
-        const ConfiguracaoLigacao balanca = ConfiguracaoBalanca(ConfiguracaoLigacao(), p);
-        const ConfiguracaoLigacao leitor = ConfiguracaoLeitor(ConfiguracaoLigacao(), p);
-        QCOMPARE(balanca.paridade, paridadeEsperada);
-        QCOMPARE(leitor.paridade, paridadeEsperada);
-        QCOMPARE(balanca.fluxo, fluxoEsperado);
-        QCOMPARE(leitor.fluxo, fluxoEsperado);
+        QFETCH(TParidadePeriferico, paridade);
+        QFETCH(QSerialPort::Parity, paridadePorta);
+        QFETCH(QString, paridadeArquivo);
+        QFETCH(TControleFluxo, fluxo);
+        QFETCH(QSerialPort::FlowControl, fluxoPorta);
+        QFETCH(QString, fluxoArquivo);
+        ParPty *par = novoPar(QStringLiteral("COM5"));
+        QVERIFY(par);
+        ParametrosSerial s;
+        s.Porta = QStringLiteral("COM5");
+        s.Paridade = paridade;
+        s.ControleFluxo = fluxo;
+        const ConfiguracaoLigacao c = ConfiguracaoSerial(LigacaoPortaSerial::serialPadrao(), s, VelocidadeBalanca);
+        QCOMPARE(c.paridade, paridade);
+        QCOMPARE(c.fluxo, fluxo);
+        LigacaoPortaSerial porta(c);
+        QVERIFY(porta.abrir(nullptr));
+        const QSerialPort *serial = porta.findChild<QSerialPort *>();
+        QVERIFY(serial);
+        QCOMPARE(serial->parity(), paridadePorta);
+        QCOMPARE(serial->flowControl(), fluxoPorta);
+        DesconectarPeriferico(&porta);
+        QSettings lido(portIni(), QSettings::IniFormat);
+        QCOMPARE(lido.value(QStringLiteral("COM5/Paridade")).toString(), paridadeArquivo);
+        QCOMPARE(lido.value(QStringLiteral("COM5/ControleFluxo")).toString(), fluxoArquivo);
     }
 
-    void configuracaoTomaAPortaDeCadaUm()
+    void configuracaoTomaAPortaDoGrupo()
     {
-        TParametrizacaoPeriferico p;
-        p.PortaComunicacao = QStringLiteral("COM3");
-        p.PortaComunicacaoLeitor = QStringLiteral("COM8");
-        QCOMPARE(ConfiguracaoBalanca(ConfiguracaoLigacao(), p).portaSerial, QStringLiteral("COM3"));
-        QCOMPARE(ConfiguracaoLeitor(ConfiguracaoLigacao(), p).portaSerial, QStringLiteral("COM8"));
+        ParametrosSerial s;
+        s.Porta = QStringLiteral("COM3");
+        const ConfiguracaoLigacao c = ConfiguracaoSerial(ConfiguracaoLigacao(), s, VelocidadeBalanca);
+        QCOMPARE(c.portaSerial, QStringLiteral("COM3"));
+        QCOMPARE(c.tipo, ConfiguracaoLigacao::Tipo::Serial);
     }
 
     // ---- port names ----
@@ -667,23 +683,42 @@ private slots:
         QVERIFY(!PortaSerialExiste(nome));
     }
 
-    void lerPortaSerial()
+    // Missing ports are passed over at once, a silent one is listened to for its full time,
+    // the first that sends wins; the probe leaves every port free behind it.
+    void buscaProvaAsPortasEmOrdem()
     {
-        ParPty *par = novoPar(QStringLiteral("COM8"));
-        QVERIFY(par);
-        LigacaoPortaSerial porta;
+        ParPty *muda = novoPar(QStringLiteral("COM8"));
+        ParPty *balanca = novoPar(QStringLiteral("COM4"));
+        ParPty *depois = novoPar(QStringLiteral("COM6"));
+        QVERIFY(muda && balanca && depois);
+        BalancaContinua equipamento(balanca->equipamento);
+        BalancaContinua outra(depois->equipamento);
+        QObject contexto;
         QElapsedTimer relogio;
         relogio.start();
-        QCOMPARE(LerPortaSerial(&porta, QStringLiteral("COM8")), QString());
-        QVERIFY2(relogio.elapsed() >= 31 * 4, qPrintable(QString::number(relogio.elapsed())));
-        QVERIFY(porta.ativa());
-        QCOMPARE(porta.nomePorta(), QStringLiteral("COM8"));
+        int indice = -2;
+        BuscaPortaBalanca::iniciar(LigacaoPortaSerial::serialPadrao(), {"COM7", "COM8", "COM4", "COM6"}, &contexto,
+                                   [&indice](int i) { indice = i; });
+        QTRY_COMPARE(indice, 2);
+        QVERIFY2(relogio.elapsed() >= BuscaPortaBalanca::kEsperaPorPortaMs,
+                 qPrintable(QString::number(relogio.elapsed())));
+        for (const char *nome : {"COM8", "COM4"})
+            QVERIFY2(PortaSerialExiste(QString::fromLatin1(nome)), nome);
+    }
 
-        BalancaContinua equipamento(par->equipamento, QByteArray(3000, 'p'));
-        const QString lido = LerPortaSerial(&porta, QStringLiteral("COM8"));
-        QVERIFY(!lido.isEmpty());
-        QVERIFY(lido.size() <= 1024);
-        QCOMPARE(lido, QString(lido.size(), QLatin1Char('p')));
+    // The receiver goes before the search is through: the search stops, so the port it
+    // would have gone on probing for 30 × 124 ms is free again at once.
+    void buscaSemDestinoPara()
+    {
+        QVERIFY(novoPar(QStringLiteral("COM8")));
+        auto contexto = std::make_unique<QObject>();
+        BuscaPortaBalanca::iniciar(LigacaoPortaSerial::serialPadrao(), QStringList(30, QStringLiteral("COM8")),
+                                   contexto.get(), [](int) {});
+        contexto.reset();
+        // Proving an absence takes a bounded wait: a search still running holds the port
+        // nearly all the time.
+        QTest::qWait(3 * BuscaPortaBalanca::kEsperaPorPortaMs);
+        QVERIFY(PortaSerialExiste(QStringLiteral("COM8")));
     }
 
     // ---- scale and reader set-up ----
@@ -699,7 +734,7 @@ private slots:
     {
         QFETCH(bool, leitor);
         TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM7"));
-        p.PortaComunicacaoLeitor = QStringLiteral("COM7");
+        p.SerialLeitor.Porta = QStringLiteral("COM7");
         LigacaoPortaSerial porta;
         PacoteDados pacotes;
         const ResultadoConexao r = leitor ? ConectarPerifericoLeitor(&porta, &pacotes, p) : ConectarPerifericoBalanca(&porta, p);
@@ -716,9 +751,9 @@ private slots:
         // What the scale sent before the station opened the port is not a reading.
         QVERIFY(equipamento.escrever("velho"));
         TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM3"));
-        p.BitsSegundos = 1200;
-        p.BitsParada = 2;
-        p.ControleFluxo = cfSoftware;
+        p.SerialBalanca.BitsSegundos = 1200;
+        p.SerialBalanca.BitsParada = 2;
+        p.SerialBalanca.ControleFluxo = cfSoftware;
         LigacaoPortaSerial porta;
         const ResultadoConexao r = ConectarPerifericoBalanca(&porta, p);
         QVERIFY(r.aberta);
@@ -726,7 +761,7 @@ private slots:
         QVERIFY(porta.ativa());
         QCOMPARE(porta.configuracao().velocidade, 1200);
         QCOMPARE(porta.configuracao().bitsParada, ConfiguracaoLigacao::BitsParada::Dois);
-        QCOMPARE(porta.configuracao().fluxo, ConfiguracaoLigacao::Fluxo::Software);
+        QCOMPARE(porta.configuracao().fluxo, cfSoftware);
         QByteArray recebido;
         connect(&porta, &LigacaoEquipamento::recebido, this, [&recebido](const QByteArray &d) { recebido += d; });
         QTest::qWait(50);
@@ -739,10 +774,10 @@ private slots:
         ParPty *par = novoPar(QStringLiteral("COM2"));
         QVERIFY(par);
         TParametrizacaoPeriferico p;
-        p.PortaComunicacaoLeitor = QStringLiteral("COM2");
-        p.BitsSegundosLeitor = 1200; // not a reader rate: the port keeps the one it had
-        p.BitsDadosLeitor = 8;
-        p.BitsParadaLeitor = 1;
+        p.SerialLeitor.Porta = QStringLiteral("COM2");
+        p.SerialLeitor.BitsSegundos = 1200; // not a reader rate: the port keeps the one it had
+        p.SerialLeitor.BitsDados = 8;
+        p.SerialLeitor.BitsParada = 1;
         p.StringInicioLeitor = QStringLiteral("<");
         p.StringFimLeitor = QStringLiteral(">");
         ConfiguracaoLigacao antes = LigacaoPortaSerial::serialPadrao();
@@ -801,11 +836,17 @@ private slots:
         p.detectar_porta_serial = qint16(detectar);
         LigacaoPortaSerial porta;
         QVERIFY(ConectarPerifericoBalanca(&porta, p).aberta);
-        const DeteccaoBalanca d = DetectarPortaBalanca(p, &porta);
+        std::optional<DeteccaoBalanca> d;
+        const bool buscou = DetectarPortaBalanca(p, &porta, [&d](const DeteccaoBalanca &r) { d = r; });
+        QCOMPARE(buscou, detectar == 1);
+        if (buscou)
+            QTRY_VERIFY(d.has_value());
+        else
+            d = DeteccaoBalanca();
         QCOMPARE(porta.nomePorta(), portaFinal);
         QVERIFY(porta.ativa());
-        QCOMPARE(d.portaEncontrada, encontrada);
-        QCOMPARE(d.aviso, QString());
+        QCOMPARE(d->portaEncontrada, encontrada);
+        QCOMPARE(d->aviso, QString());
     }
 
     void detectarPortaSemBalanca()
@@ -818,12 +859,45 @@ private slots:
         QVERIFY(ConectarPerifericoBalanca(&porta, p).aberta);
         QElapsedTimer relogio;
         relogio.start();
-        const DeteccaoBalanca d = DetectarPortaBalanca(p, &porta);
-        QVERIFY2(relogio.elapsed() >= 3 * 31 * 4, qPrintable(QString::number(relogio.elapsed())));
-        QCOMPARE(d.aviso, QString::fromUtf8("Atenção! Balança não localizada! Verifique se a Balança está "
-                                            "ligada e conectada na Estação de Trabalho!!"));
-        QCOMPARE(d.portaEncontrada, QString());
+        std::optional<DeteccaoBalanca> d;
+        QVERIFY(DetectarPortaBalanca(p, &porta, [&d](const DeteccaoBalanca &r) { d = r; }));
+        QTRY_VERIFY(d.has_value());
+        QVERIFY2(relogio.elapsed() >= 3 * BuscaPortaBalanca::kEsperaPorPortaMs,
+                 qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(d->aviso, QString::fromUtf8("Atenção! Balança não localizada! Verifique se a Balança está "
+                                             "ligada e conectada na Estação de Trabalho!!"));
+        QCOMPARE(d->portaEncontrada, QString());
         QCOMPARE(porta.nomePorta(), QStringLiteral("COM20"));
+        QVERIFY(porta.ativa());
+    }
+
+    // A search over many silent ports leaves the caller's event loop free: a reader on the
+    // same thread gets its bytes while the search is still going.
+    void detectarPortaNaoBloqueiaQuemChama()
+    {
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(novoPar(QStringLiteral("COM%1").arg(n)));
+        ParPty *leitor = novoPar(QStringLiteral("LEITOR"));
+        QVERIFY(leitor);
+        LigacaoPortaSerial portaLeitor;
+        portaLeitor.definirNomePorta(QStringLiteral("LEITOR"));
+        QVERIFY(portaLeitor.abrir(nullptr));
+        QByteArray lido;
+        connect(&portaLeitor, &LigacaoEquipamento::recebido, this, [&lido](const QByteArray &b) { lido += b; });
+
+        TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM9"));
+        p.detectar_porta_serial = 1;
+        LigacaoPortaSerial porta;
+        porta.definirNomePorta(QStringLiteral("COM9"));
+        std::optional<DeteccaoBalanca> d;
+        QVERIFY(DetectarPortaBalanca(p, &porta, [&d](const DeteccaoBalanca &r) { d = r; }));
+        QVERIFY(!d.has_value());
+        Descritor equipamento(leitor->equipamento);
+        QVERIFY(equipamento.escrever("7891234567890\r"));
+        QTRY_COMPARE(lido, QByteArray("7891234567890\r"));
+        QVERIFY2(!d.has_value(), "the search over ten silent ports ended before the reader was served");
+        QTRY_VERIFY_WITH_TIMEOUT(d.has_value(), 21 * BuscaPortaBalanca::kEsperaPorPortaMs + 5000);
+        QCOMPARE(d->aviso, AvisoBalancaNaoLocalizada());
     }
 
     // ---- closing and the settings file ----
@@ -857,11 +931,11 @@ private slots:
         if (arquivoBloqueado)
             QVERIFY(QDir().mkpath(portIni())); // a folder where the file should go
         TParametrizacaoPeriferico p = parametrosBalanca(QStringLiteral("COM5"));
-        p.BitsSegundos = 38400;
-        p.BitsParada = 1.5;
-        p.ControleFluxo = cfHardware;
+        p.SerialBalanca.BitsSegundos = 38400;
+        p.SerialBalanca.BitsParada = 1.5;
+        p.SerialBalanca.ControleFluxo = cfHardware;
         LigacaoPortaSerial porta;
-        porta.definirConfiguracao(ConfiguracaoBalanca(porta.configuracao(), p));
+        porta.definirConfiguracao(ConfiguracaoSerial(porta.configuracao(), p.SerialBalanca, VelocidadeBalanca));
         if (abrir)
             QVERIFY(porta.abrir(nullptr));
         DesconectarPeriferico(&porta);

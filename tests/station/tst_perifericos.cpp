@@ -266,9 +266,10 @@ private slots:
         QVERIFY(e().iniciar(0, false));
         Advertencia::substituir(nullptr);
         QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
-        QCOMPARE(e().valor("select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item"
-                           " where id_parametro_balanca_item = 1"),
-                 QString("COM3"));
+        // The search goes on after the start; the record follows the scale when it is found.
+        QVERIFY(e().aguardarValor("select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item"
+                                  " where id_parametro_balanca_item = 1",
+                                  "COM3", 8000));
     }
 
     void atualizarPortaBalanca_data()
