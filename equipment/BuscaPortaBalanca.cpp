@@ -1,6 +1,7 @@
 #include "BuscaPortaBalanca.h"
 
 #include "LigacaoPortaSerial.h"
+#include "PassagemEntreThreads.h"
 #include "ThreadEquipamento.h"
 
 #include <QTimer>
@@ -25,14 +26,11 @@ void BuscaPortaBalanca::iniciar(const ConfiguracaoLigacao &configuracao, const Q
     connect(busca, &BuscaPortaBalanca::terminada, contexto, std::move(aoTerminar));
     connect(contexto, &QObject::destroyed, busca, &QObject::deleteLater);
     busca->moveToThread(ThreadEquipamento::thread());
-    QMetaObject::invokeMethod(
-        busca,
-        [busca] {
-            // Freed with the equipment thread when the module ends in the middle of a search.
-            busca->setParent(ThreadEquipamento::abrigo());
-            busca->provarAPartirDe(0);
-        },
-        Qt::QueuedConnection);
+    PassagemEntreThreads::naFila(busca, [busca] {
+        // Freed with the equipment thread when the module ends in the middle of a search.
+        busca->setParent(ThreadEquipamento::abrigo());
+        busca->provarAPartirDe(0);
+    });
 }
 
 BuscaPortaBalanca::BuscaPortaBalanca(const ConfiguracaoLigacao &configuracao, const QStringList &nomes)

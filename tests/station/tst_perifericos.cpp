@@ -248,28 +248,50 @@ private slots:
     }
 
     // The record asks for the scale to be looked for: it answers on COM3 while the record says
-    // COM1 (gone), so the operator is told about COM1 and the record follows the scale.
+    // COM1 (gone), so the operator is told about COM1, the search goes on while the station
+    // runs, the record follows the scale and the scale weighs the next box. A server that
+    // refuses to store the port is a warning with its message; the scale is used all the same.
+    void portaDaBalancaDetectada_data()
+    {
+        QTest::addColumn<bool>("recusada");
+        QTest::newRow("gravada") << false;
+        QTest::newRow("recusada pelo servidor") << true;
+    }
+
     void portaDaBalancaDetectada()
     {
+        QFETCH(bool, recusada);
         QSettings s(m_pasta.filePath("station.ini"), QSettings::IniFormat);
         s.setValue("portas_seriais/COM1", m_pasta.filePath("nao-existe"));
         s.setValue("portas_seriais/COM3", m_balanca->estacao);
         for (int n = 4; n <= 20; ++n)
             s.setValue(QString("portas_seriais/COM%1").arg(n), m_pasta.filePath("nao-existe"));
         s.sync();
-        e().admin("update orvex_pcp.parametro_balanca_item set detectar_porta_serial = 1, porta_serial_balanca = null");
+        e().admin("update orvex_pcp.parametro_balanca_item set detectar_porta_serial = 1, porta_serial_balanca = null;"
+                  " update orvex_pcp.linha_producao set timeout_pesagem = 300");
+        if (recusada)
+            e().admin("alter table orvex_pcp.parametro_balanca_item add constraint porta_nao_gravavel"
+                      " check (porta_serial_balanca is null)");
         QTimer balanca;
         connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(15.5)); });
         balanca.start(20);
         QStringList avisos;
         Advertencia::substituir([&](const QString &t) { avisos << t; });
         QVERIFY(e().iniciar(0, false));
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QTRY_COMPARE(e().janela()->estadosLigacoes().filter("Balança COM3: conectado").size(), 1);
+        if (recusada)
+            QTRY_COMPARE(avisos.filter("porta_nao_gravavel").size(), 1);
         Advertencia::substituir(nullptr);
-        QCOMPARE(avisos, QStringList{"Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível."});
-        // The search goes on after the start; the record follows the scale when it is found.
+        QCOMPARE(avisos.first(), "Porta de Comunicação parametrizada \"COM1\" não existe ou está indisponível.");
+        QCOMPARE(avisos.size(), recusada ? 2 : 1);
         QVERIFY(e().aguardarValor("select coalesce(porta_serial_balanca, '<nula>') from orvex_pcp.parametro_balanca_item"
                                   " where id_parametro_balanca_item = 1",
-                                  "COM3", 8000));
+                                  recusada ? "<nula>" : "COM3"));
+        const QString leitor = "0000001230000001001R1012%";
+        lerCaixa(log, 1, leitor);
+        QVERIFY(e().aguardarValor("select count(*) from orvex_pcp.producao_automatica", "1", 8000));
+        QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|" + leitor + "15500g");
     }
 
     void atualizarPortaBalanca_data()
