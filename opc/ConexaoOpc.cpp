@@ -1,6 +1,7 @@
 #include "ConexaoOpc.h"
 
 #include "ErroOpc.h"
+#include "SessoesPerdidas.h"
 #include "StatusUa.h"
 #include "TextoValor.h"
 
@@ -61,6 +62,7 @@ void ConexaoOpc::estabelecerSemSeguranca(const EnderecoOpc &endereco)
     m_ativa = true;
     m_thread = std::thread(&ConexaoOpc::laco, this);
     try {
+        encerrarSessoesPerdidas(endereco.url);
         abrirSessao(endereco.url);
         lerLimitesOperacao();
         resolverEspacoNomes(endereco.espacoNomes);
@@ -132,7 +134,36 @@ void ConexaoOpc::abrirSessao(const std::string &url)
         [&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(c, politica); },
         servico::AtivarSessaoResposta, servico::respostaAtivarSessao);
     (void)resultados;
+    m_sessaoPerdivel = {url, {m_token, politica}};
     m_sessaoAtiva = true;
+}
+
+// Each session lost on this address is taken onto the new channel and closed with its
+// subscriptions. One the server already forgot (its time-out, a restart) is refused: nothing
+// is left of it to clean.
+void ConexaoOpc::encerrarSessoesPerdidas(const std::string &url)
+{
+    const auto sessoes = SessoesPerdidas::retirar(url);
+    for (size_t i = 0; i < sessoes.size(); ++i) {
+        const auto &s = sessoes[i];
+        auto daSessao = [&](servico::CabecalhoPedido c) {
+            c.token = s.token;
+            return c;
+        };
+        try {
+            pedir([&](const servico::CabecalhoPedido &c) { return servico::pedidoAtivarSessao(daSessao(c), s.politicaAnonima); },
+                  servico::AtivarSessaoResposta, servico::respostaAtivarSessao);
+            pedir([&](const servico::CabecalhoPedido &c) { return servico::pedidoFecharSessao(daSessao(c)); },
+                  servico::FecharSessaoResposta, [](LeitorUa &) { return 0; });
+        } catch (const ErroOpc &) {
+            if (m_ativa)
+                continue;
+            // Lost again: the rest waits for the next connection.
+            for (size_t j = i; j < sessoes.size(); ++j)
+                SessoesPerdidas::guardar(url, sessoes[j]);
+            throw;
+        }
+    }
 }
 
 namespace {
@@ -219,13 +250,18 @@ void ConexaoOpc::listarNomes()
         std::vector<servico::ResultadoNavegacao> resultados;
         try {
             resultados = navegar(nivel);
-        } catch (const ErroOpc &) {
-            // A server without Browse still serves items by name; only the list stays empty.
+        } catch (const ErroOpc &e) {
+            // A server without Browse still serves items by name; only the list stays empty,
+            // and the caller is told why.
             if (!m_ativa)
                 throw;
+            m_recusaNavegacao = e.what();
             return;
         }
-        for (const auto &r : resultados)
+        for (size_t i = 0; i < resultados.size(); ++i) {
+            const auto &r = resultados[i];
+            if (!ua::statusBom(r.status) && m_recusaNavegacao.empty() && i < nivel.size())
+                m_recusaNavegacao = "Browse of " + textoNodeId(nivel[i]) + ": " + nomeStatus(r.status);
             for (const auto &ref : r.referencias) {
                 const ua::NodeIdUa &no = ref.no.no;
                 if (no.ns != m_espacoNomes || ref.no.indiceServidor != 0 || !ref.no.uriNamespace.empty())
@@ -238,6 +274,7 @@ void ConexaoOpc::listarNomes()
                 else if (ref.classe == 1)
                     seguinte.push_back(no);
             }
+        }
         if (m_nomes.size() >= m_opcoes.nomesMaximos)
             return;
         nivel = std::move(seguinte);
@@ -483,8 +520,14 @@ void ConexaoOpc::verificarSilencio()
                std::to_string(periodo) + " ms and nothing else received (BadTimeout)");
         return;
     }
-    // The server answers, but its subscription no longer publishes: waiters go on by reading.
+    // The server answers, but its subscription no longer publishes: waiters go on by reading,
+    // and the subscription is deleted rather than left on the server.
     m_prazoPublicacaoMs = 0;
+    m_estadoAssinatura = EstadoAssinatura::Abandonada;
+    const uint32_t id = m_idAssinatura;
+    enviarAssincrono(Assincrono::Ignorar, [&](const servico::CabecalhoPedido &c) {
+        return servico::pedidoApagarAssinaturas(c, {id});
+    });
     abandonarAssinatura();
 }
 
@@ -631,6 +674,7 @@ void ConexaoOpc::tratarPublicacao(const servico::CabecalhoResposta &c, LeitorUa 
         } else if (codigo != status::BadTooManyPublishRequests) {
             // The subscription is gone: its waiters go on by reading.
             m_prazoPublicacaoMs = 0;
+            m_estadoAssinatura = EstadoAssinatura::Abandonada;
             abandonarAssinatura();
         }
         return;
@@ -682,6 +726,9 @@ void ConexaoOpc::perder(const std::string &motivo)
         if (m_ativa) {
             m_ativa = false;
             m_motivo = motivo;
+            // Not closed by us: the server keeps the session and its subscriptions.
+            if (m_sessaoAtiva && !m_parar)
+                SessoesPerdidas::guardar(m_sessaoPerdivel.url, m_sessaoPerdivel.sessao);
         }
         for (auto &[id, p] : m_pendentes)
             if (!p->pronto) {
@@ -719,6 +766,7 @@ void ConexaoOpc::fechar()
                       servico::ApagarAssinaturasResposta, servico::respostaApagarAssinaturas);
             pedir([](const servico::CabecalhoPedido &c) { return servico::pedidoFecharSessao(c); },
                   servico::FecharSessaoResposta, [](LeitorUa &) { return 0; });
+            m_sessaoAtiva = false;
             enviarMensagem(TipoMensagemUa::Fechar, ++m_proximoId,
                            servico::pedidoFecharCanal(cabecalho(m_proximoId, uint32_t(m_opcoes.tempoLimiteMs))));
         } catch (const ErroOpc &) {
@@ -743,8 +791,8 @@ std::string ConexaoOpc::assinaturaDoValor(const ua::DataValueUa &d)
 bool ConexaoOpc::garantirAssinatura()
 {
     std::lock_guard trava(m_mutexAssinatura);
-    if (m_estadoAssinatura != EstadoAssinatura::Nenhuma)
-        return m_estadoAssinatura == EstadoAssinatura::Ativa;
+    if (const auto estado = m_estadoAssinatura.load(); estado != EstadoAssinatura::Nenhuma)
+        return estado == EstadoAssinatura::Ativa;
     const double intervalo = m_opcoes.intervaloPublicacaoMs;
     const uint32_t manterViva = uint32_t(std::max(1.0, m_opcoes.manterVivaAssinaturaMs / std::max(intervalo, 1.0)));
     try {

@@ -15,10 +15,11 @@
 // renewal's, or the subscription's publish that comes at least once per keep-alive period)
 // is a request time-out late and nothing at all came from the server since it was owed.
 #include "CanalSeguro.h"
-#include "ConfiguracaoOpc.h"
+#include "EnderecoOpc.h"
 #include "ErroOpc.h"
 #include "MontadorChunksUa.h"
 #include "ServicosUa.h"
+#include "SessoesPerdidas.h"
 #include "TransporteUaTcp.h"
 
 #include <atomic>
@@ -87,6 +88,9 @@ public:
     // that may pass unseen.
     double amostragemMs(uint32_t chave, const ua::NodeIdUa &no);
     const std::vector<std::string> &nomesItens() const { return m_nomes; }
+    // Why the browse for the item names was refused, in whole or for a node ("Browse:
+    // BadUserAccessDenied"); empty when it went through.
+    const std::string &recusaNavegacao() const { return m_recusaNavegacao; }
     // A node id text ("ns=2;s=X", "i=85") as written, any other name as a string id in the
     // items' namespace.
     ua::NodeIdUa noDoItem(const std::string &nome) const;
@@ -141,6 +145,7 @@ private:
     void estabelecerSemSeguranca(const EnderecoOpc &endereco);
     void abrirCanal(const std::string &url);
     void abrirSessao(const std::string &url);
+    void encerrarSessoesPerdidas(const std::string &url);
     void lerLimitesOperacao();
     void resolverEspacoNomes(const std::string &configurado);
     std::vector<ua::DataValueUa> lerLote(const std::vector<servico::Leitura> &leituras);
@@ -233,6 +238,12 @@ private:
     std::atomic<Relogio::rep> m_ultimaPublicacao{0};
 
     ua::NodeIdUa m_token;
+    // What the server would keep of this session if the connection were lost; set while
+    // connecting.
+    struct SessaoPerdivel {
+        std::string url;
+        SessoesPerdidas::Sessao sessao;
+    } m_sessaoPerdivel;
     uint16_t m_espacoNomes = 0;
     // The server's namespace count when the items' namespace is the default (0 when one was
     // given); set while connecting.
@@ -240,11 +251,14 @@ private:
     // Set while connecting, read-only after.
     LimitesOperacao m_limitesOperacao;
     std::vector<std::string> m_nomes;
+    std::string m_recusaNavegacao;
 
-    // Subscription: created once, on the first wait; serialised so two waiters make one.
+    // Subscription: created once, on the first wait; serialised so two waiters make one. The
+    // receive thread abandons it without the lock (a caller holding it waits on that thread).
     std::mutex m_mutexAssinatura;
-    enum class EstadoAssinatura { Nenhuma, Ativa, Recusada } m_estadoAssinatura = EstadoAssinatura::Nenhuma;
-    uint32_t m_idAssinatura = 0;
+    enum class EstadoAssinatura { Nenhuma, Ativa, Recusada, Abandonada };
+    std::atomic<EstadoAssinatura> m_estadoAssinatura{EstadoAssinatura::Nenhuma};
+    std::atomic<uint32_t> m_idAssinatura{0};
     double m_intervaloRevisadoMs = 0;
 
     // Monitored values and their waiters.
