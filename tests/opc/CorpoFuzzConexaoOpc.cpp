@@ -527,7 +527,7 @@ void usarConexao(const EnderecoOpc &endereco, uint8_t variante)
         c.conexao().intervaloMudancasMs();
         for (int i = 0; i < 3 + variante % 4; ++i) {
             try {
-                c.esperarMudanca(g, item, 15);
+                c.esperarMudanca(g, item, 5);
             } catch (const ErroOpc &) {
                 if (!c.conexao().ativa())
                     throw;
