@@ -144,8 +144,12 @@ void ClientePlc::conectar(const QString &servidor)
         throw ErroPlc(QStringLiteral("Grupo de itens: ") + motivo);
     }
     m_nomesItens.clear();
+    m_recusaNomesItens.clear();
     ++m_chamadas;
     const std::int32_t quantos = b.numberOfItems(conexao);
+    // The items are still served by name: only the list is missing, and the reason is kept.
+    if (quantos < 0)
+        m_recusaNomesItens = b.ultimoErro();
     for (std::int32_t i = 0; i < quantos; ++i) {
         char nome[kTamanhoTexto] = {};
         ++m_chamadas;
@@ -155,6 +159,12 @@ void ClientePlc::conectar(const QString &servidor)
 }
 
 bool ClientePlc::conectado() const { return m_conexao.load() != -1; }
+
+QString ClientePlc::recusaNomesItens() const
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    return m_recusaNomesItens;
+}
 
 QStringList ClientePlc::nomesItens() const
 {

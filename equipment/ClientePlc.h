@@ -37,6 +37,8 @@ public:
     void conectar(const QString &servidor);
     bool conectado() const;
     QStringList nomesItens() const;
+    // Why the server's item names could not be listed when connecting; empty when they were.
+    QString recusaNomesItens() const;
     // Registers `nome` as the station's item `indice`.
     void adicionarItem(int indice, const QString &nome);
     int quantidadeItens() const;
@@ -80,6 +82,7 @@ private:
     std::int32_t m_intervaloMudancasMs = 0;
     QHash<int, std::int32_t> m_itens;
     QStringList m_nomesItens;
+    QString m_recusaNomesItens;
     static inline std::atomic<quint64> m_chamadas{0};
     static inline std::atomic<quint64> m_esperas{0};
 };

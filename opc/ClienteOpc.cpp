@@ -99,7 +99,14 @@ int32_t AddOPCGroup(int32_t c, const char *nome, int32_t *taxa, float *bandaMort
 
 int32_t NumberOfOPCItems(int32_t c)
 {
-    return executar(-1, [&] { return int32_t(conexao(c)->conexao().nomesItens().size()); });
+    return executar(-1, [&] {
+        const auto alvo = conexao(c);
+        const auto &nomes = alvo->conexao().nomesItens();
+        // A refusal that left no name at all is the caller's to hear, not an empty server.
+        if (nomes.empty() && !alvo->conexao().recusaNavegacao().empty())
+            throw ErroOpc("no item names listed: " + alvo->conexao().recusaNavegacao());
+        return int32_t(nomes.size());
+    });
 }
 
 int32_t GetOPCItemName(int32_t c, int32_t indice, char *nome, int32_t tamanho)

@@ -57,7 +57,8 @@ ORVEX_OPC_API int32_t ConnectOPC(const char *maquina, const char *servidor, int3
 ORVEX_OPC_API int32_t AddOPCGroup(int32_t conexao, const char *nome, int32_t *taxa, float *bandaMorta);
 
 /* The server's item names found when connecting (browsed under the configured namespace),
- * at most 100. NumberOfOPCItems returns their count or -1; GetOPCItemName copies the name at
+ * at most 100. NumberOfOPCItems returns their count, or -1 when the server refused the browse
+ * and no name was found (the reason names the service and the status); GetOPCItemName copies the name at
  * `indice` (from 0) into `nome` and returns its length, or -1. */
 ORVEX_OPC_API int32_t NumberOfOPCItems(int32_t conexao);
 ORVEX_OPC_API int32_t GetOPCItemName(int32_t conexao, int32_t indice, char *nome, int32_t tamanho);

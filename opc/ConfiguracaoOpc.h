@@ -10,16 +10,9 @@
 //
 // Names and keys compare without case. The file is ORVEX_STATION_INI, else
 // ~/.config/orvex/station.ini.
-#include <cstdint>
-#include <string>
+#include "EnderecoOpc.h"
 
-struct EnderecoOpc {
-    std::string url;
-    std::string host;
-    uint16_t porta = 4840;
-    // The namespace of item names: a URI, an index in decimal, or empty for the default.
-    std::string espacoNomes;
-};
+#include <string>
 
 class ConfiguracaoOpc {
 public:

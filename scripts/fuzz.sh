@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time: the
-# scale parser (fuzz_balanca) and the PLC client's message decoder (fuzz_opc). Each target's
+# scale parser (fuzz_balanca), the PLC client's message decoder (fuzz_opc) and a whole PLC
+# client connection against a server playing the input (fuzz_conexao_opc). Each target's
 # run ends with one summary line "<target>: Done N runs ..." (libFuzzer's own last words).
 # Usage: scripts/fuzz.sh [seconds per target, default 60]
 set -euo pipefail
@@ -12,8 +13,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build-fuzz" -j2 --target fuzz_balanca fuzz_opc
-for alvo in balanca:4096 opc:65536; do
+cmake --build "$root/build-fuzz" -j2 --target fuzz_balanca fuzz_opc fuzz_conexao_opc
+for alvo in balanca:4096 opc:65536 conexao_opc:4096; do
   nome=${alvo%%:*}
   corpus="$root/build-fuzz/corpus/$nome"
   log="$root/build-fuzz/fuzz_$nome.log"

@@ -55,6 +55,8 @@ line; --arquivo - reads standard input) goes into the data tags when the station
   --slow-only NAMES          only these services, e.g. Read,Write (default: all of them, the
                              session's opening too)
   --no-subscriptions         refuse CreateSubscription (BadTooManySubscriptions)
+  --refuse SERVICE=STATUS    answer every SERVICE request (e.g. Browse) with a fault of STATUS
+                             (e.g. BadUserAccessDenied) (may be repeated)
   --security MODE            offer only endpoints of MODE: Sign or SignAndEncrypt (policy
                              Basic256Sha256) instead of None
   --no-anonymous             take no anonymous user (a user name is asked for)
@@ -154,6 +156,7 @@ function interpretarOpcoes(args) {
         pastas: 0,
         espacosExtras: [],
         limites: {},
+        recusas: {}, // request type name -> status code name
         ajuda: false,
         leituras: [],
     };
@@ -209,6 +212,13 @@ function interpretarOpcoes(args) {
             if (!/^MaxNodesPer[A-Za-z]+$|^MaxMonitoredItemsPerCall$/.test(nome))
                 throw new Error(`option ${a}: '${nome}' is no operation limit`);
             o.limites[nome[0].toLowerCase() + nome.slice(1)] = inteiro(a, n, 0, 1000000);
+            break;
+        }
+        case "--refuse": {
+            const [servico, status] = par(a, texto(a, ++i));
+            if (!/^Bad[A-Za-z]+$/.test(status))
+                throw new Error(`option ${a}: '${status}' is no Bad status code name`);
+            o.recusas[servico + "Request"] = status;
             break;
         }
         case "--once": o.umaVez = true; break;
@@ -381,6 +391,19 @@ class Simulador {
                     atender(mensagem, canal);
             };
         }
+        if (Object.keys(this.o.recusas).length > 0) {
+            const { ServiceFault, StatusCodes } = this.ua;
+            for (const status of Object.values(this.o.recusas))
+                if (!(status in StatusCodes))
+                    throw new Error(`unknown status code ${status}`);
+            const atender = s.on_request.bind(s);
+            s.on_request = (mensagem, canal) => {
+                const status = this.o.recusas[mensagem.request.schema.name];
+                if (status === undefined)
+                    return atender(mensagem, canal);
+                canal.send_response("MSG", new ServiceFault({ responseHeader: { serviceResult: StatusCodes[status] } }), mensagem);
+            };
+        }
         Object.assign(s.engine.serverCapabilities.operationLimits, this.o.limites);
         if (this.o.semAssinaturas) {
             s.engine.serverCapabilities.maxSubscriptions = 0;
@@ -520,6 +543,8 @@ function carregarNodeOpcua() {
         DataType: variante.DataType,
         Variant: variante.Variant,
         VariantArrayType: variante.VariantArrayType,
+        ServiceFault: carregar("node-opcua-types").ServiceFault,
+        StatusCodes: carregar("node-opcua-status-code").StatusCodes,
     };
 }
 

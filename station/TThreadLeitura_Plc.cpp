@@ -56,6 +56,8 @@ void TThreadLeitura::PrepararPlc()
         Avisar(ERROR_9995);
         return;
     }
+    if (const QString recusa = m_plc->recusaNomesItens(); !recusa.isEmpty())
+        Monitorar(QStringLiteral("PLC: nomes dos itens não listados: ") + recusa);
     if (!AdicionarItensPlc())
         return;
     MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Conectada);

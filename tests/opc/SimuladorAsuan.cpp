@@ -58,6 +58,12 @@ void SimuladorAsuan::matar()
     m_processo.waitForFinished(10000);
 }
 
+void SimuladorAsuan::descongelar()
+{
+    if (m_processo.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_processo.processId()), SIGCONT);
+}
+
 void SimuladorAsuan::congelar()
 {
     if (m_processo.state() != QProcess::NotRunning)

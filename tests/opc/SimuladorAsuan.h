@@ -19,6 +19,8 @@ public:
     // Stops the process without closing anything: the kernel keeps the connections open and
     // answers TCP, but no reply ever comes, as a PLC that hangs or a cable pulled mid-line.
     void congelar();
+    // Lets a frozen process go on, with whatever came meanwhile waiting to be read.
+    void descongelar();
     QString saida() const { return m_saida; }
 
 private:

@@ -1,5 +1,7 @@
 // The client's decoding of server bytes against seeded pseudo-random input: no crash, no read
-// past the buffer, no unbounded allocation.
+// past the buffer, no unbounded allocation; and whole connections against a server that plays
+// such input: no crash, no call beyond its bounds.
+#include "CorpoFuzzConexaoOpc.h"
 #include "CorpoFuzzOpc.h"
 #include "EscritorUa.h"
 #include "ServicosUa.h"
@@ -74,6 +76,19 @@ private slots:
                     b = (gerador() % 3) ? uint8_t(gerador() % 8) : uint8_t(gerador());
             }
             const std::string erro = executarCorpoFuzzOpc(dados.data(), dados.size());
+            QVERIFY2(erro.empty(), qPrintable(QStringLiteral("caso %1: %2").arg(caso).arg(QString::fromStdString(erro))));
+        }
+    }
+
+    void conexaoComServidorRoteirizado()
+    {
+        std::mt19937 gerador(20261218u);
+        for (int caso = 0; caso < 60; ++caso) {
+            // Mostly "behave" (small bytes), so that runs get deep into the connection's life.
+            std::vector<uint8_t> dados(gerador() % 300);
+            for (uint8_t &b : dados)
+                b = (gerador() % 4) ? uint8_t(gerador() % 16) : uint8_t(gerador());
+            const std::string erro = executarCorpoFuzzConexaoOpc(dados.data(), dados.size());
             QVERIFY2(erro.empty(), qPrintable(QStringLiteral("caso %1: %2").arg(caso).arg(QString::fromStdString(erro))));
         }
     }

@@ -1,9 +1,11 @@
 // The PLC client library against a real OPC UA server: the PLC simulator on node-opcua.
 #include "ClienteOpc.h"
 #include "ConexaoCliente.h"
+#include "ConfiguracaoOpc.h"
 #include "ErroOpc.h"
 #include "SimuladorAsuan.h"
 #include "StatusUa.h"
+#include "TextoValor.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -24,6 +26,10 @@ QString ultimoErro()
 }
 
 QByteArray url(const SimuladorAsuan &s) { return s.url().toUtf8(); }
+
+// The server's diagnostics summary: sessions and subscriptions it holds for all its clients.
+constexpr uint32_t kSessoesNoServidor = 2277;
+constexpr uint32_t kAssinaturasNoServidor = 2285;
 
 // A connection with a group, closed at the end of the test.
 struct Cliente {
@@ -244,6 +250,21 @@ private slots:
         QVERIFY2(texto.contains(motivo), qPrintable(texto));
         QVERIFY2(texto.contains("this client speaks security None only"), qPrintable(texto));
         QVERIFY2(!texto.contains("0x8"), qPrintable(texto));
+    }
+
+    // A server that refuses to browse still serves its items by name; the missing list is
+    // a failure with the service and the status, not an empty server.
+    void navegacaoRecusada()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar({"--refuse", "Browse=BadUserAccessDenied"}));
+        Cliente c(url(sim));
+        QVERIFY2(c.conexao >= 0, qPrintable(ultimoErro()));
+        QCOMPARE(NumberOfOPCItems(c.conexao), -1);
+        QCOMPARE(ultimoErro(), QString("no item names listed: Browse: BadUserAccessDenied"));
+        const int32_t dtr = c.item("Esteira.DTR");
+        QVERIFY2(dtr >= 0, qPrintable(ultimoErro()));
+        QCOMPARE(c.ler(dtr), QString("0"));
     }
 
     void itens()
@@ -542,6 +563,40 @@ private slots:
         QVERIFY2(relogio.elapsed() < 8000, qPrintable(QString::number(relogio.elapsed())));
         QVERIFY2(motivo.contains("the server stopped answering") && motivo.contains("BadTimeout"), qPrintable(motivo));
         QVERIFY(!c->conexao().ativa());
+    }
+
+    // Each connection lost to a PLC that hung leaves its session and subscription on the server;
+    // the next connection closes them, so repeated losses do not pile them up there.
+    void perdasNaoAcumulamAssinaturas()
+    {
+        SimuladorAsuan sim;
+        QVERIFY(sim.iniciar());
+        ConexaoOpc::Opcoes opcoes;
+        opcoes.tempoLimiteMs = 1000;
+        opcoes.manterVivaAssinaturaMs = 1000;
+        auto contagens = [&](ConexaoOpc &c) {
+            const auto valores = c.ler({{ua::NodeIdUa::numerico(kSessoesNoServidor), ua::atributo::Valor},
+                                        {ua::NodeIdUa::numerico(kAssinaturasNoServidor), ua::atributo::Valor}});
+            return QString::fromStdString(textoDoValor(valores[0].valor) + " sessions, " + textoDoValor(valores[1].valor) +
+                                          " subscriptions");
+        };
+        for (int perda = 1; perda <= 3; ++perda) {
+            auto c = conexaoDireta(sim, opcoes);
+            QCOMPARE(contagens(c->conexao()), QString("1 sessions, 0 subscriptions"));
+            const int32_t g = c->adicionarGrupo();
+            QCOMPARE(c->esperarMudanca(g, c->adicionarItem(g, "Esteira.DTR"), 10), 0);
+            QCOMPARE(contagens(c->conexao()), QString("1 sessions, 1 subscriptions"));
+            sim.congelar();
+            QTRY_VERIFY_WITH_TIMEOUT(!c->conexao().ativa(), 10000);
+            sim.descongelar();
+        }
+        auto c = conexaoDireta(sim, opcoes);
+        QCOMPARE(contagens(c->conexao()), QString("1 sessions, 0 subscriptions"));
+        const int32_t g = c->adicionarGrupo();
+        QCOMPARE(c->esperarMudanca(g, c->adicionarItem(g, "Esteira.DTR"), 10), 0);
+        // An orderly close takes its subscription and session with it.
+        c->conexao().fechar();
+        QCOMPARE(contagens(conexaoDireta(sim, opcoes)->conexao()), QString("1 sessions, 0 subscriptions"));
     }
 
     // The PLC restarting: the old connection fails, a new one works once it listens again.

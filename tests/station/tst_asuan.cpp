@@ -491,6 +491,22 @@ private slots:
         QVERIFY2(simulador.disse("DSR = 0\n"), simulador.saida.constData());
     }
 
+    // A server that refuses to browse: the refusal, service and status, is on record, and the
+    // tags are still served by name.
+    void nomesRecusadosNoLog()
+    {
+        const QString caixa = EstacaoTeste::leitura("123", 1003, 12, 15500);
+        SimuladorPlc simulador;
+        QVERIFY2(simulador.iniciar(e(), {"--refuse", "Browse=BadUserAccessDenied", caixa}), simulador.saida.constData());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+        QVERIFY(e().iniciar(30, false));
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
+        QCOMPARE(EstacaoTeste::linhasCom(log, ": PLC: nomes dos itens não listados: no item names listed: Browse: "
+                                              "BadUserAccessDenied"),
+                 1);
+        QVERIFY(e().parar());
+    }
+
     // The PLC's server stops after a box and another comes up on the same port while the line
     // runs: the loss is recorded once, the station finds the PLC again by itself and the next
     // box is recorded, with no operator action.
