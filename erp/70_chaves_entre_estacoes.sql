@@ -39,3 +39,8 @@ $$;
 -- the other lines' rows.
 create index if not exists producao_automatica_linha_dia
   on orvex_pcp.producao_automatica ((coalesce(id_linha_producao, 0)), (cast(data_criacao as date)), id_producao_automatica);
+
+-- The lot step's history: an order's pre-labels of a production day, found without walking
+-- every pre-label ever printed.
+create index if not exists pre_etiqueta_dia_ordem
+  on orvex_pcp.pre_etiqueta ((cast(data_criacao as date)), id_tabela_pcp);

@@ -437,8 +437,21 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "   and (:SEQUENCIAL_PRODUTO = 0 or t.sequencial_produto = :SEQUENCIAL_PRODUTO)\n"
           "   and (:ID_PRE_ETIQUETA = 0 or t.id_pre_etiqueta = :ID_PRE_ETIQUETA)\n"
           "   and (:ID_TABELA_PCP = 0 or t.id_tabela_pcp = :ID_TABELA_PCP)\n"
+          // Only the first row is read: its lot is found first, so that the lot's totals are
+          // summed over that lot alone, not over the day.
+          "   and t.id_lote_separacao = (select u.id_lote_separacao\n"
+          "                                from orvex_pcp.pre_etiqueta u\n"
+          "                                join orvex_pcp.lote_separacao ul on ul.id_lote_separacao = u.id_lote_separacao\n"
+          "                                join orvex_ven.produto upr on upr.sequencial_produto = u.sequencial_produto\n"
+          "                               where cast(u.data_criacao as date) = :DATA_PRODUCAO\n"
+          "                                 and (:SEQUENCIAL_PRODUTO = 0 or u.sequencial_produto = :SEQUENCIAL_PRODUTO)\n"
+          "                                 and (:ID_PRE_ETIQUETA = 0 or u.id_pre_etiqueta = :ID_PRE_ETIQUETA)\n"
+          "                                 and (:ID_TABELA_PCP = 0 or u.id_tabela_pcp = :ID_TABELA_PCP)\n"
+          "                               order by ul.sequencia_lote desc, u.sequencia_etiqueta desc\n"
+          "                               limit 1)\n"
           "window lote as (partition by t.id_lote_separacao)\n"
-          " order by l.sequencia_lote desc, t.sequencia_etiqueta desc");
+          " order by l.sequencia_lote desc, t.sequencia_etiqueta desc\n"
+          " limit 1");
 
     texto(Q_AlteraPreEtiqueta,
           "update orvex_pcp.pre_etiqueta\n"

@@ -4,6 +4,7 @@
 
 #include "Advertencia.h"
 #include "ClientePlc.h"
+#include "ConfiguracaoLocal.h"
 #include "Excecao.h"
 #include "Impressora.h"
 #include "FormatoLocal.h"
@@ -46,6 +47,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit
     vPortaImpressora =
         janela->Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
     VerificarImpressora();
+    m_esperaTravaMs = EsperaTravaConfigurada();
     // Before the links open: what came for the thread before this one is not this thread's
     // to take, and its repeat guard must not hide the resend of a reading it never recorded.
     janela->textos().limparRecebidos();
@@ -253,12 +255,29 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensa
     ExecutaBotaoAtualizar();
 }
 
+int TThreadLeitura::EsperaTravaConfigurada()
+{
+    // Far above what a box waits for the live boxes of other stations ahead of it (about a
+    // second with 16 stations on one item), so that only a session stuck inside its
+    // transaction runs it out.
+    constexpr int kPadraoMs = 5000;
+    bool ok = false;
+    const int ms = ConfiguracaoLocal::valor(QStringLiteral("banco/espera_trava_ms"), kPadraoMs).toInt(&ok);
+    return ok && ms >= 0 ? ms : kPadraoMs;
+}
+
 void TThreadLeitura::IniciarTransacaoCaixa()
 {
     TDatabase *banco = TDatabase::PorNome(QStringLiteral("Data_Base"));
     if (!banco)
         throw Excecao(QStringLiteral("Conexão \"Data_Base\" não encontrada"));
     m_transacaoCaixa = std::make_unique<TDatabase::Transacao>(*banco);
+    // Local to the box's unit of work: the host's own statements on the session keep theirs
+    // (inside a transaction the host left open, until that one ends).
+    Q_Aux->Close();
+    Q_Aux->SQL = QStringList{QStringLiteral(" select set_config('lock_timeout', :espera, true)")};
+    Q_Aux->ParamByName(QStringLiteral("espera")).AsString(QString::number(m_esperaTravaMs));
+    Q_Aux->Open();
 }
 
 void TThreadLeitura::ConfirmarTransacaoCaixa()

@@ -114,6 +114,8 @@ private:
     void ProcessarLeitura();
     QString DecidirCaixa();
     static bool ConflitoEntreEstacoes(const ErroBancoDados &erro);
+    QString DecidirCaixaOutraVez(const ErroBancoDados &conflito);
+    void RecomecarCaixa();
     void TravarPreEtiqueta();
     // Reenvio: the exact resend of the reading of a box on record (its lote in loteReenviado).
     enum class PreEtiqueta { Livre, Recusada, Reenvio };
@@ -240,6 +242,7 @@ private:
     // The writes of one reading from the lot step to its log row: one transaction, so a
     // failure between them leaves no half-recorded box for the controller's resend to double.
     void IniciarTransacaoCaixa();
+    static int EsperaTravaConfigurada();
     void ConfirmarTransacaoCaixa();
     void DesfazerTransacaoCaixa();
     // A reading as the log row can keep it.
@@ -359,6 +362,9 @@ private:
     // printing after the stop keeps its share.
     const std::shared_ptr<LeiturasDaCorrida> m_leiturasDaCorrida;
     std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
+    // The longest a box's statement waits for a lock another session holds ([banco]
+    // espera_trava_ms of the local settings); 0 waits without bound.
+    int m_esperaTravaMs = 0;
     QString v_especieMovimento;
     // The box number of the box just written, for its label.
     QString m_numeroCaixa;

@@ -70,16 +70,9 @@ void TThreadLeitura::ProcessarLeitura()
     try {
         loteReenviado = DecidirCaixa();
     } catch (const ErroBancoDados &erro) {
-        // Another station's box met this one on a key (or a lock cycle the server broke):
-        // nothing of this box stays, and it is decided once more from the start, now after
-        // that box. A second conflict is not hidden.
         if (!ConflitoEntreEstacoes(erro))
             throw;
-        Monitorar(QStringLiteral("Caixa decidida de novo após conflito com outra estação: ") + erro.mensagem());
-        DesfazerTransacaoCaixa();
-        vERRO.clear();
-        vPesoPadraoReal = 0;
-        loteReenviado = DecidirCaixa();
+        loteReenviado = DecidirCaixaOutraVez(erro);
     }
     if (!loteReenviado.isEmpty())
         ResponderReenvio(loteReenviado);
@@ -87,10 +80,49 @@ void TThreadLeitura::ProcessarLeitura()
         ConcluirCaixa();
 }
 
+namespace {
+// lock_not_available: a lock held by another session past the box's bound.
+const QString kEsperaEsgotada = QStringLiteral("55P03");
+} // namespace
+
 bool TThreadLeitura::ConflitoEntreEstacoes(const ErroBancoDados &erro)
 {
-    static const QStringList kEstados = {QStringLiteral("23505"), QStringLiteral("40P01"), QStringLiteral("40001")};
+    static const QStringList kEstados = {QStringLiteral("23505"), QStringLiteral("40P01"), QStringLiteral("40001"),
+                                         kEsperaEsgotada};
     return kEstados.contains(erro.sqlState());
+}
+
+// Another station's box met this one on a key, a lock cycle the server broke, or a lock held
+// past the bound: nothing of this box stays, and it is decided once more from the start, now
+// after that box. A second conflict is not hidden: a lock still held past the bound answers
+// the box as failed (nothing of it is stored, so its resend is stored once) and the line goes
+// on with the cause on its warning line; any other stops the line.
+QString TThreadLeitura::DecidirCaixaOutraVez(const ErroBancoDados &conflito)
+{
+    Monitorar(QStringLiteral("Caixa decidida de novo após conflito com outra estação: ") + conflito.mensagem());
+    RecomecarCaixa();
+    try {
+        return DecidirCaixa();
+    } catch (const ErroBancoDados &erro) {
+        if (erro.sqlState() != kEsperaEsgotada)
+            throw;
+        RecomecarCaixa();
+        Avisar(QStringLiteral("Caixa recusada: outra sessão reteve por mais de %1 ms, duas vezes, o que ela precisa"
+                              " (o sistema informou: %2); nada dela foi gravado")
+                   .arg(m_esperaTravaMs)
+                   .arg(erro.mensagem()));
+        // The error row is a unit of work of its own, with the same bound.
+        IniciarTransacaoCaixa();
+        vERRO = ERROR_9999;
+        return QString();
+    }
+}
+
+void TThreadLeitura::RecomecarCaixa()
+{
+    DesfazerTransacaoCaixa();
+    vERRO.clear();
+    vPesoPadraoReal = 0;
 }
 
 // Everything that decides the box, from its pre-label to its rows, in one unit of work: what

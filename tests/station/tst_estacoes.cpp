@@ -6,9 +6,13 @@
 // coming one after the other.
 #include "EstacaoTeste.h"
 #include "MensagensErro.h"
+#include "TF_ProducaoAutomatizada.h"
 #include "TextoAnsi.h"
 
 #include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MensagensErro;
@@ -37,6 +41,16 @@ QString copiaDaLinha10(int linha, quint16 porta)
         .arg(linha)
         .arg(porta);
 }
+
+// Order 101 on line 11: order 100's item again, the same product and destination, read from
+// pre-label 2001 of that line.
+const QString kOrdemDaLinha11 = QStringLiteral(
+    "insert into orvex_pcp.tabela_pcp select (jsonb_populate_record(t, jsonb_build_object("
+    "  'id_tabela_pcp', 101, 'id_linha_producao', 11))).* from orvex_pcp.tabela_pcp t where id_tabela_pcp = 100;"
+    "insert into orvex_pcp.item_tabela_pcp select (jsonb_populate_record(i, jsonb_build_object("
+    "  'id_item_tabela_pcp', 201, 'id_tabela_pcp', 101))).* from orvex_pcp.item_tabela_pcp i where id_item_tabela_pcp = 200;"
+    "insert into orvex_pcp.pre_etiqueta select (jsonb_populate_record(p, jsonb_build_object("
+    "  'id_pre_etiqueta', 2001, 'id_linha_producao', 11))).* from orvex_pcp.pre_etiqueta p where id_pre_etiqueta = 1001;");
 
 // Destination 2 separates order 100's boxes into lots of the given limit, without samples.
 QString destinoComLotes(double limite)
@@ -125,6 +139,16 @@ class TstEstacoes : public QObject {
     std::unique_ptr<EstacaoTeste> m_estacao;
     std::unique_ptr<OutraEstacao> m_outra;
     int m_caso = 0;
+    QTemporaryDir m_pastaConfiguracao;
+
+    // The stations' local settings with the given bound on a wait for a lock; they read it
+    // when they start.
+    void limitarEsperaPorTrava(int ms)
+    {
+        const QString ini = m_pastaConfiguracao.filePath(QStringLiteral("station.ini"));
+        QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("banco/espera_trava_ms"), ms);
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+    }
 
     EstacaoTeste &e() { return *m_estacao; }
 
@@ -136,16 +160,22 @@ class TstEstacoes : public QObject {
         e().admin("update orvex_pcp.parametros set hora_inicio_dia = null");
         if (!preparo.isEmpty())
             e().admin(preparo);
+        // The held table keeps both boxes waiting for as long as the two stations take to
+        // reach it, which on a loaded machine may be longer than a box's usual bound.
+        limitarEsperaPorTrava(60000);
         QVERIFY(e().iniciar());
         m_outra = std::make_unique<OutraEstacao>();
         QVERIFY(m_outra->iniciar(e(), 11));
     }
 
-    // Both readings reach their stations while the box table is held; it is let go once both
-    // stations wait on the server. The replies come back as (this station's, the other's).
-    QPair<QString, QString> aoMesmoTempo(const QString &aqui, const QString &ali)
+    // Both readings reach their stations while a table the box writes is held; it is let go
+    // once both stations wait on the server. The replies come back as (this station's, the
+    // other's). Once this station's grid shows boxes, its refresh reads the box table on the
+    // test's own thread: hold the lots then.
+    QPair<QString, QString> aoMesmoTempo(const QString &aqui, const QString &ali,
+                                         const QString &tabela = QStringLiteral("orvex_pcp.lote_entrada"))
     {
-        e().prenderTabela("orvex_pcp.lote_entrada");
+        e().prenderTabela(tabela);
         m_outra->escrever(ali);
         e().controlador().write(TextoAnsi::codificar(aqui));
         e().controlador().flush();
@@ -168,6 +198,7 @@ class TstEstacoes : public QObject {
 private slots:
     void cleanup()
     {
+        qunsetenv("ORVEX_STATION_INI");
         m_outra.reset();
         m_estacao.reset();
     }
@@ -286,6 +317,99 @@ private slots:
                            " where id_lote_separacao is not null group by id_lote_separacao"
                            " having max(sequencia_etiqueta) <> count(*) or count(distinct sequencia_etiqueta) <> count(*)) x"),
                  QString("0"));
+    }
+
+    // An order whose lots may hold 200 kg (the order's own limit on its lots), 180 kg of it
+    // packed, and two boxes of 15 kg read on both lines at once: the first fills it to 195 kg,
+    // the second is refused as a single station refuses the box after it.
+    void pesoDaOrdemNosLotes()
+    {
+        iniciarAsDuas(destinoComLotes(1000)
+                      + QStringLiteral("update orvex_pec.destino_abate set controle_lote_por_op = 1 where id_destino_abate = 2;"
+                                       "update orvex_pcp.item_tabela_pcp set tipo_unidade_medida = 'P',"
+                                       " quantidade_produzir = 200 where id_item_tabela_pcp = 200;"));
+        for (qint64 p = 1001; p <= 1012; ++p)
+            QCOMPARE(e().enviar(leitura(p)), kOk);
+        const auto [daqui, dali] = aoMesmoTempo(leitura(1013), leitura(1014), QStringLiteral("orvex_pcp.lote_separacao"));
+        const QString depois = e().enviar(leitura(1015));
+        QCOMPARE(depois, "400: " + ERROR_0021);
+        QStringList respostas{daqui, dali};
+        respostas.sort();
+        QCOMPARE(respostas, (QStringList{kOk, depois}));
+        QCOMPARE(e().valor("select count(*) || ' ' || sum(peso_liquido)::float8 from orvex_pcp.pre_etiqueta"
+                           " where id_tabela_pcp = 100 and id_lote_separacao is not null"),
+                 QString("13 195"));
+        QCOMPARE(e().valor("select string_agg(sequencia_lote || ':' || peso_produzido::float8 || ':' || situacao, ' ')"
+                           " from orvex_pcp.lote_separacao"),
+                 QString("1:195:F"));
+    }
+
+    // Two orders of one product (order 100 read on line 10, order 101 on line 11), their first
+    // boxes of the day read at once: they share the product's lots of the day and nothing
+    // else, so only the product's lot decision keeps them apart. One after the other, the
+    // second order's first box closes the lot the first one opened and opens the next.
+    void duasOrdensDoMesmoProduto()
+    {
+        iniciarAsDuas(destinoComLotes(1000));
+        e().admin(kOrdemDaLinha11);
+        const auto [daqui, dali] = aoMesmoTempo(leitura(1001), leitura(2001));
+        QCOMPARE(daqui, kOk);
+        QCOMPARE(dali, kOk);
+        QCOMPARE(e().valor("select string_agg(p.id_tabela_pcp::text, ' ' order by p.id_tabela_pcp)"
+                           " from orvex_pcp.pre_etiqueta p where p.id_lote_separacao is not null"),
+                 QString("100 101"));
+        QCOMPARE(e().valor("select string_agg(l.sequencia_lote || ':' || l.peso_produzido::float8 || ':' || l.situacao"
+                           "   || ':' || (select string_agg(p.sequencia_etiqueta::text, ',') from orvex_pcp.pre_etiqueta p"
+                           "              where p.id_lote_separacao = l.id_lote_separacao), ' ' order by l.sequencia_lote)"
+                           " from orvex_pcp.lote_separacao l"),
+                 QString("1:15:F:1 2:15:A:1"));
+    }
+
+    // Another session holds what a box needs (here the box table) longer than the box may wait:
+    // the box is decided once more from the start; held through that wait too, it is answered
+    // as failed with nothing of it stored and the line goes on, and the box read again is stored.
+    void travaRetidaAlemDoLimite_data()
+    {
+        QTest::addColumn<bool>("retidaNasDuasEsperas");
+        QTest::newRow("solta na segunda espera") << false;
+        QTest::newRow("retida nas duas esperas") << true;
+    }
+    void travaRetidaAlemDoLimite()
+    {
+        QFETCH(bool, retidaNasDuasEsperas);
+        limitarEsperaPorTrava(1000);
+        m_estacao = std::make_unique<EstacaoTeste>(QStringLiteral("estacoes%1").arg(++m_caso));
+        QVERIFY(e().iniciar());
+        QSignalSpy log(e().janela(), &TF_ProducaoAutomatizada::linhaMonitorada);
+
+        e().prenderTabela("orvex_pcp.lote_entrada");
+        e().controlador().write(TextoAnsi::codificar(leitura(1001)));
+        e().controlador().flush();
+        QVERIFY(QTest::qWaitFor([&] { return EstacaoTeste::linhasCom(log, "Caixa decidida de novo") == 1; }, 10000));
+        if (!retidaNasDuasEsperas)
+            e().liberarTabela();
+        QVERIFY(QTest::qWaitFor([&] { return e().controlador().bytesAvailable() > 0; }, 10000));
+        QTest::qWait(50);
+        const QString resposta = TextoAnsi::decodificar(e().controlador().readAll());
+        if (retidaNasDuasEsperas)
+            e().liberarTabela();
+        QCOMPARE(EstacaoTeste::linhasCom(log, "Caixa decidida de novo"), 1);
+
+        if (!retidaNasDuasEsperas) {
+            QCOMPARE(resposta, kOk);
+        } else {
+            QCOMPARE(resposta, "400: " + ERROR_9999);
+            QCOMPARE(EstacaoTeste::linhasCom(log, "outra sessão reteve por mais de 1000 ms"), 1);
+            QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("0"));
+            QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica where id_pre_etiqueta = 1001"
+                               " and mensagem_erro = '" + ERROR_9999 + "'"),
+                     QString("1"));
+            // The line still runs: the box read again (another pass over the scale) is stored.
+            QCOMPARE(e().enviar(leitura(1001, 15600)), kOk);
+        }
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.lote_entrada"), QString("1"));
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica where id_lote_entrada is not null"),
+                 QString("1"));
     }
 };
 
