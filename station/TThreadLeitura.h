@@ -32,6 +32,7 @@ class QLineEdit;
 class TF_ProducaoAutomatizada;
 class EstadoEtiqueta;
 class LeiturasDaCorrida;
+class TrabalhadorEtiquetas;
 class TQuery;
 struct TEtiqueta;
 
@@ -358,6 +359,9 @@ private:
     // station's and the line's parameters): one per start, as this thread is; a label still
     // printing after the stop keeps its share.
     const std::shared_ptr<LeiturasDaCorrida> m_leiturasDaCorrida;
+    // The run's label worker: made as run() starts and told to end as it ends (it frees itself);
+    // used by this thread only.
+    TrabalhadorEtiquetas *m_trabalhadorEtiquetas = nullptr;
     std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     QString v_especieMovimento;
     // The box number of the box just written, for its label.

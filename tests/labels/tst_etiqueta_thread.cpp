@@ -7,6 +7,7 @@
 #include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
+#include "TrabalhadorEtiquetas.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -174,6 +175,32 @@ private slots:
         QCOMPARE(estado->resultado().codigoProduto, QString("P"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         porta.recebidos();
+    }
+
+    // A station run's requests on its one worker: run in the order handed in, off the
+    // caller's thread, a failed one not stopping the next; once told to end, the worker takes
+    // nothing more and frees itself.
+    void trabalhadorRodaEmOrdem()
+    {
+        PortaRede porta;
+        TrabalhadorEtiquetas *trabalhador = TrabalhadorEtiquetas::Criar();
+        TEtiqueta falha = pedido(porta, "X", 1);
+        falha.idLayoutImpressao = 99;
+        QThread *threadDaMensagem = nullptr;
+        falha.destinoMensagens = [&](const QString &) { threadDaMensagem = QThread::currentThread(); };
+        const auto a = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 2), false, {}, *trabalhador);
+        const auto x = TGeraEtiquetaTesteira::CriarEtq(falha, false, {}, *trabalhador);
+        const auto c = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "C", 1), false, {}, *trabalhador);
+        QVERIFY(a && x && c);
+        QVERIFY(c->AguardarTermino(kPrazo));
+        QVERIFY(a->processoTerminado() && x->processoTerminado());
+        QCOMPARE(porta.recebidos(), (QStringList{"^XAA|ISENTO^XZ", "^XAA|ISENTO^XZ", "^XAC|ISENTO^XZ"}));
+        QVERIFY(!a->erro() && !c->erro());
+        QCOMPARE(x->mensagemErro(), QString("Operation aborted"));
+        QVERIFY(threadDaMensagem && threadDaMensagem != QThread::currentThread());
+        trabalhador->encerrar();
+        QVERIFY(!TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "D", 1), false, {}, *trabalhador));
+        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
     }
 
     // A step the waiting window thread took must not run again when the event loop later
