@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <future>
 
 namespace {
 
@@ -201,6 +202,31 @@ private slots:
         trabalhador->encerrar();
         QVERIFY(!TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "D", 1), false, {}, *trabalhador));
         QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
+    }
+
+    // Progress needs no answer: a run with bars ends while the window's thread serves neither
+    // its steps nor its events, and the bars then show its progress in order.
+    void progressoNaoEspera()
+    {
+        PortaRede porta;
+        QStatusBar status;
+        QProgressBar progresso;
+        QStringList textos;
+        connect(&status, &QStatusBar::messageChanged, this, [&](const QString &t) {
+            if (!t.isEmpty())
+                textos << t;
+        });
+        TEtiqueta e = pedido(porta, "P", 2);
+        e.BarraStatus = &status;
+        e.BarraProgressao = &progresso;
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        auto fim = std::async(std::launch::async, [&] { return estado->AguardarTermino(kPrazo); });
+        QVERIFY(fim.get());
+        QVERIFY(textos.isEmpty());
+        QTRY_COMPARE(progresso.value(), 2);
+        QCOMPARE(progresso.maximum(), 2);
+        QCOMPARE(textos, (QStringList{"Etiquetas : 1 de 2", "Etiquetas Impressas: 1 de 2", "Etiquetas Impressas: 2 de 2"}));
+        QCOMPARE(porta.recebidos().size(), 2);
     }
 
     // A step the waiting window thread took must not run again when the event loop later
