@@ -28,6 +28,26 @@ const int kPrazo = BancoEtiqueta::kPrazo;
 
 } // namespace
 
+// A caller's status and progress bars, with every text the status showed, in order.
+struct Barras {
+    QStatusBar status;
+    QProgressBar progresso;
+    QStringList textos;
+
+    Barras()
+    {
+        QObject::connect(&status, &QStatusBar::messageChanged, &status, [this](const QString &t) {
+            if (!t.isEmpty())
+                textos << t;
+        });
+    }
+    void ligar(TEtiqueta &e)
+    {
+        e.BarraStatus = &status;
+        e.BarraProgressao = &progresso;
+    }
+};
+
 class TstEtiquetaThread : public QObject {
     Q_OBJECT
 private:
@@ -64,21 +84,14 @@ private slots:
     void semQuantidadeImprimeUma()
     {
         PortaRede porta;
-        QStatusBar status;
-        QProgressBar progresso;
-        QStringList textos;
-        connect(&status, &QStatusBar::messageChanged, this, [&](const QString &t) {
-            if (!t.isEmpty())
-                textos << t;
-        });
+        Barras barras;
         TEtiqueta e = pedido(porta, "P1", 0);
-        e.BarraStatus = &status;
-        e.BarraProgressao = &progresso;
+        barras.ligar(e);
         const auto estado = rodar(e);
         QCOMPARE(porta.recebidos(), QStringList{"^XAP1|ISENTO^XZ"});
-        QCOMPARE(textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
-        QCOMPARE(progresso.maximum(), 1);
-        QCOMPARE(progresso.value(), 1);
+        QCOMPARE(barras.textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
+        QCOMPARE(barras.progresso.maximum(), 1);
+        QCOMPARE(barras.progresso.value(), 1);
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         QVERIFY(estado->resultado().retornoValidacaoTesteira);
         QVERIFY(!estado->erro());
@@ -209,23 +222,16 @@ private slots:
     void progressoNaoEspera()
     {
         PortaRede porta;
-        QStatusBar status;
-        QProgressBar progresso;
-        QStringList textos;
-        connect(&status, &QStatusBar::messageChanged, this, [&](const QString &t) {
-            if (!t.isEmpty())
-                textos << t;
-        });
+        Barras barras;
         TEtiqueta e = pedido(porta, "P", 2);
-        e.BarraStatus = &status;
-        e.BarraProgressao = &progresso;
+        barras.ligar(e);
         const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
         auto fim = std::async(std::launch::async, [&] { return estado->AguardarTermino(kPrazo); });
         QVERIFY(fim.get());
-        QVERIFY(textos.isEmpty());
-        QTRY_COMPARE(progresso.value(), 2);
-        QCOMPARE(progresso.maximum(), 2);
-        QCOMPARE(textos, (QStringList{"Etiquetas : 1 de 2", "Etiquetas Impressas: 1 de 2", "Etiquetas Impressas: 2 de 2"}));
+        QVERIFY(barras.textos.isEmpty());
+        QTRY_COMPARE(barras.progresso.value(), 2);
+        QCOMPARE(barras.progresso.maximum(), 2);
+        QCOMPARE(barras.textos, (QStringList{"Etiquetas : 1 de 2", "Etiquetas Impressas: 1 de 2", "Etiquetas Impressas: 2 de 2"}));
         QCOMPARE(porta.recebidos().size(), 2);
     }
 
