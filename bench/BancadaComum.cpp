@@ -159,6 +159,12 @@ long long Contadores::transacoes()
                        " where datname = '" + m_banco + "'");
 }
 
+long long Contadores::fluxosWal()
+{
+    executar(m_c, "select pg_stat_clear_snapshot()");
+    return numero(m_c, "select wal_sync from pg_stat_wal");
+}
+
 long long Contadores::manutencoesAutomaticas()
 {
     PGconn *c = conectar("user=postgres dbname=" + m_banco);

@@ -60,6 +60,9 @@ public:
     Contadores(const Contadores &) = delete;
     Contadores &operator=(const Contadores &) = delete;
     long long transacoes();
+    // WAL flushes of the whole cluster (pg_stat_wal's wal_sync): the benches run alone on
+    // their private cluster, so these are the run's.
+    long long fluxosWal();
     // Autovacuum workers commit transactions in the database too; their runs are reported
     // so a count polluted by them can be recognised.
     long long manutencoesAutomaticas();

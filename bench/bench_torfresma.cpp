@@ -5,6 +5,7 @@
 //   --dia N      N boxes already on record for the line and the day before the run
 //   --caixas N   readings in the run (default 2000)
 //   --soak       100,000 readings, printing the station's resident memory every 10,000
+//   --log FILE   keeps the station's monitor log there, to read what the slowest boxes did
 // scripts/bench.sh runs it at two day sizes on a cluster with durable commits.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,9 +23,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +42,7 @@ struct Opcoes {
     int leituras = 2000;
     int dia = 0;
     bool soak = false;
+    QString copiaLog; // where the station's monitor log is copied at the end, when given
 };
 constexpr qint64 kPrimeiraPreEtiqueta = 100001;
 constexpr qint64 kPrimeiraPreEtiquetaAquecimento = 99001;
@@ -78,22 +82,25 @@ void prepararBanco(const BancoPrivado &banco, quint16 porta, quint16 portaImpres
 
 // A day that already has n boxes of the line on record: copies of the newest box and its log
 // row (the warm-up's), with ids from the same sequences, so they sit where the day's earlier
-// boxes would; then fresh statistics, as a day's autovacuum would have left them.
+// boxes would, each with a box number and a pre-label of its own; then fresh statistics, as a day's autovacuum would have left them.
 void preencherDia(const BancoPrivado &banco, int n)
 {
     PGconn *c = conectar("user=postgres dbname=" + banco.nome() + " options='-c client_min_messages=warning'");
     try {
         const std::string quantas = std::to_string(n);
+        // Box numbers are unique: each copy gets one of its own, outside the station's series.
         executar(c, "insert into orvex_pcp.lote_entrada"
                     " select (json_populate_record(le, json_build_object("
-                    "   'id_lote_entrada', nextval('orvex_pcp.sq_lote_entrada')))).*"
-                    "  from orvex_pcp.lote_entrada le, generate_series(1, " + quantas + ")"
+                    "   'id_lote_entrada', n.id, 'numero_caixa', 'DIA' || n.id))).*"
+                    "  from orvex_pcp.lote_entrada le,"
+                    "       (select nextval('orvex_pcp.sq_lote_entrada') id from generate_series(1, " + quantas + ")) n"
                     " where le.id_lote_entrada = (select max(id_lote_entrada) from orvex_pcp.lote_entrada"
                     "                              where producao = 1)");
         executar(c, "insert into orvex_pcp.producao_automatica"
                     " select (json_populate_record(pa, json_build_object("
-                    "   'id_producao_automatica', nextval('orvex_pcp.sq_producao_automatica')))).*"
-                    "  from orvex_pcp.producao_automatica pa, generate_series(1, " + quantas + ")"
+                    "   'id_producao_automatica', nextval('orvex_pcp.sq_producao_automatica'),"
+                    "   'id_pre_etiqueta', 900000000 + n))).*"
+                    "  from orvex_pcp.producao_automatica pa, generate_series(1, " + quantas + ") n"
                     " where pa.id_producao_automatica = (select max(id_producao_automatica)"
                     "                                      from orvex_pcp.producao_automatica"
                     "                                     where id_lote_entrada is not null)");
@@ -367,6 +374,7 @@ int executarBench(const Opcoes &opcoes)
     const double cpuPct = (cpuDepois - cpuAntes) / segundosOciosos * 100.0;
     QThread::msleep(kEsperaContadoresMs - kJanelaOciosaMs);
     const long long transacoesAntes = contadores.transacoes();
+    const long long walAntes = contadores.fluxosWal();
     const bool comandosDisponiveis = contadores.comandosDisponiveis();
     if (comandosDisponiveis)
         contadores.zerarComandos();
@@ -376,6 +384,9 @@ int executarBench(const Opcoes &opcoes)
 
     std::vector<double> latenciasMs;
     latenciasMs.reserve(kLeituras);
+    // Each box's latency with its place in the run, so the slowest can be found in the log.
+    std::vector<std::pair<double, int>> lentas;
+    lentas.reserve(kLeituras);
     int falhas = 0;
     QByteArray primeiraFalha;
     const auto anotarFalha = [&] {
@@ -387,8 +398,10 @@ int executarBench(const Opcoes &opcoes)
     bool anteriorOk = false;
     // The previous box turns out to have failed: its latency is no box's.
     const auto desfazerAnterior = [&] {
-        if (anteriorOk)
+        if (anteriorOk) {
             latenciasMs.pop_back();
+            lentas.pop_back();
+        }
         anteriorOk = false;
         anotarFalha();
     };
@@ -401,9 +414,10 @@ int executarBench(const Opcoes &opcoes)
             desfazerAnterior();
         const qint64 inicio = total.nsecsElapsed();
         anteriorOk = controlador.enviar(leitura, &erro);
-        if (anteriorOk)
+        if (anteriorOk) {
             latenciasMs.push_back(double(total.nsecsElapsed() - inicio) / 1e6);
-        else
+            lentas.emplace_back(latenciasMs.back(), i + 1);
+        } else
             anotarFalha();
         if (opcoes.soak && (i + 1) % kIntervaloMemoria == 0) {
             std::printf("soak: %6d boxes  station RSS %.1f MB  (%.0f s)\n", i + 1, rssMegabytes(estacao.processId()),
@@ -434,6 +448,7 @@ int executarBench(const Opcoes &opcoes)
     // Before the raw round trips below, which run in the same database.
     const Contadores::Comandos comandos = comandosDisponiveis ? contadores.comandos() : Contadores::Comandos{};
     const long long transacoesDepois = contadores.transacoes();
+    const long long walDepois = contadores.fluxosWal();
     const long long manutencaoDepois = contadores.manutencoesAutomaticas();
     const double bruto = ida_e_voltaBruta(banco.conninfoEstacao(), kLeituras);
     // After the counters' wait, so every label the station sent has reached a file.
@@ -474,9 +489,16 @@ int executarBench(const Opcoes &opcoes)
     std::printf("labels the printer simulator kept: %d  (plus %d incomplete; boxes: %d)\n", rotulosCorrida,
                 parciaisCorrida, caixas);
     std::printf("reading-to-reply latency p50:      %.3f ms\n", percentil(latenciasMs, 0.50));
-    std::printf("reading-to-reply latency p99:      %.3f ms  (goal <= 15 ms at 100,000 boxes of the day, durable)\n",
+    std::printf("reading-to-reply latency p99:      %.3f ms  (goal <= 10 ms at 100,000 boxes of the day, durable)\n",
                 percentil(latenciasMs, 0.99));
-    std::printf("reading-to-reply latency max:      %.3f ms\n", latenciasMs.empty() ? 0.0 : latenciasMs.back());
+    std::printf("reading-to-reply latency p99.9:    %.3f ms\n", percentil(latenciasMs, 0.999));
+    std::printf("reading-to-reply latency max:      %.3f ms  (goal <= 50 ms over 10,000 boxes)\n",
+                latenciasMs.empty() ? 0.0 : latenciasMs.back());
+    std::sort(lentas.begin(), lentas.end(), std::greater<>());
+    std::printf("slowest boxes (reading: ms):      ");
+    for (size_t i = 0; i < std::min<size_t>(5, lentas.size()); ++i)
+        std::printf(" %d: %.1f", lentas[i].second, lentas[i].first);
+    std::printf("\n");
     std::printf("mean latency, first/last %zu boxes: %.3f / %.3f ms\n", bloco, mediaInicio, mediaFim);
     std::printf("label step p50:                    %.0f ms  (\"Entrando\" to \"Saiu da Rotina Impressão\" in the\n"
                 "                                   station's log, millisecond stamps, %zu steps)\n",
@@ -488,7 +510,7 @@ int executarBench(const Opcoes &opcoes)
                 caixasPorSegundo);
     std::printf("time per box (wall / boxes):       %.1f us\n", usPorCaixa);
     if (comandosDisponiveis) {
-        std::printf("database round trips per box:      %.2f  (top-level statements the server ran for the run's\n"
+        std::printf("database round trips per box:      %.2f  (goal <= 8; top-level statements the server ran for the run's\n"
                     "                                   database, pg_stat_statements: the station's and its label\n"
                     "                                   thread's, transaction control included)\n",
                     idasPorCaixa);
@@ -500,6 +522,8 @@ int executarBench(const Opcoes &opcoes)
     }
     std::printf("transactions per box:              %.2f  (committed + rolled back, pg_stat_database)\n",
                 transacoesPorCaixa);
+    std::printf("WAL flushes per box:               %.2f  (the cluster's pg_stat_wal wal_sync; goal 1)\n",
+                caixas > 0 ? double(walDepois - walAntes) / caixas : 0.0);
     std::printf("  autovacuum/autoanalyze runs:     %lld  (in the benchmark database between set-up and the final count)\n",
                 manutencaoDepois - manutencaoAntes);
     std::printf("raw round trip, prepared select 1: %.1f us  (plain libpq, same database and socket, %d calls)\n",
@@ -507,11 +531,16 @@ int executarBench(const Opcoes &opcoes)
     if (comandosDisponiveis)
         std::printf("time per box / (server time + trips x raw trip): %.2f  (goal <= 2; 1.00 would be the database floor)\n",
                     piso > 0 ? usPorCaixa / piso : 0.0);
-    std::printf("station CPU during the run:        %.2f ms per box  (%.0f %% of one core)\n",
+    std::printf("station CPU during the run:        %.2f ms per box  (%.0f %% of one core; goal <= 2 ms)\n",
                 caixas > 0 ? cpuCorrida * 1e3 / caixas : 0.0, cpuCorrida / segundos * 100.0);
     std::printf("station CPU while idle:            %.2f %% of one core  (utime+stime over %.1f s waiting for a reading)\n",
                 cpuPct, segundosOciosos);
     std::fflush(stdout);
+    if (!opcoes.copiaLog.isEmpty()) {
+        QFile::remove(opcoes.copiaLog);
+        if (!QFile::copy(log, opcoes.copiaLog))
+            std::fprintf(stderr, "bench_torfresma: cannot copy the station's log to %s\n", qPrintable(opcoes.copiaLog));
+    }
     return falhas == 0 && rotulosCorrida == caixas && parciaisCorrida == 0 ? 0 : 1;
 }
 
@@ -529,13 +558,16 @@ int main(int argc, char **argv)
                                     QStringLiteral("2000"));
     const QCommandLineOption soak(QStringLiteral("soak"),
                                   QStringLiteral("100,000 readings, printing the station's memory every 10,000."));
-    linha.addOptions({dia, caixas, soak});
+    const QCommandLineOption copiaLog(QStringLiteral("log"), QStringLiteral("Keeps the station's monitor log in FILE."),
+                                      QStringLiteral("FILE"));
+    linha.addOptions({dia, caixas, soak, copiaLog});
     linha.process(app);
     Opcoes opcoes;
     bool ok1 = false, ok2 = false;
     opcoes.dia = linha.value(dia).toInt(&ok1);
     opcoes.leituras = linha.value(caixas).toInt(&ok2);
     opcoes.soak = linha.isSet(soak);
+    opcoes.copiaLog = linha.value(copiaLog);
     if (opcoes.soak && !linha.isSet(caixas))
         opcoes.leituras = 100000;
     if (!ok1 || !ok2 || opcoes.dia < 0 || opcoes.leituras < 1) {

@@ -80,17 +80,10 @@ private:
     std::shared_ptr<Passo> m_passo;
 };
 
-} // namespace
-
-namespace EsperaNaJanela {
-
-void executar(const std::function<void()> &funcao)
+// Lists the step for the window's waits and posts it to the event loop; whichever comes first
+// runs it.
+std::shared_ptr<Passo> postar(QCoreApplication *app, const std::function<void()> &funcao)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || naThreadDaJanela()) {
-        funcao();
-        return;
-    }
     auto passo = std::make_shared<Passo>();
     passo->funcao = funcao;
     {
@@ -109,8 +102,33 @@ void executar(const std::function<void()> &funcao)
             rodar(descarte->passo());
     });
     descarte.reset();
+    return passo;
+}
+
+} // namespace
+
+namespace EsperaNaJanela {
+
+void executar(const std::function<void()> &funcao)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || naThreadDaJanela()) {
+        funcao();
+        return;
+    }
+    const std::shared_ptr<Passo> passo = postar(app, funcao);
     std::unique_lock<std::mutex> trava(g_trava);
     g_sinal.wait(trava, [&passo] { return passo->feito; });
+}
+
+void enviar(const std::function<void()> &funcao)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || naThreadDaJanela()) {
+        funcao();
+        return;
+    }
+    postar(app, funcao);
 }
 
 bool aguardar(const std::function<bool()> &pronto, int limiteMs)

@@ -11,6 +11,11 @@ namespace EsperaNaJanela {
 // dropped unrun because the window's event loop is gone.
 void executar(const std::function<void()> &passo);
 
+// From a label thread: hands passo to the window's thread without waiting for it (a step whose
+// outcome the label does not need, as a progress update). It runs in order with the steps of
+// executar; dropped unrun when the window's event loop is gone. passo must hold what it uses.
+void enviar(const std::function<void()> &passo);
+
 // Waits until pronto() or limiteMs; false on time-out. On the window's thread it runs the label
 // threads' steps meanwhile. pronto is read under this module's lock: a cheap read of state whose
 // change is followed by avisar().

@@ -3,6 +3,7 @@
 #include "EsperaNaJanela.h"
 #include "Excecao.h"
 #include "MontagemEtiqueta.h"
+#include "TrabalhadorEtiquetas.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -18,10 +19,11 @@ namespace {
 // output on a shared printer port never interleave. Lives until the process ends.
 std::mutex g_travaImpressao;
 
-// Label thread objects not yet freed, and those of them whose run has not ended; the lock because
-// they are created on the reading thread and freed on the window's. Lives until the process ends.
+// Label threads and label workers not yet freed, and the label runs not yet ended; the lock
+// because they are created on the reading thread and freed on the window's. Lives until the
+// process ends.
 std::mutex g_travaThreads;
-std::set<TGeraEtiquetaTesteira *> g_threads;
+std::set<QThread *> g_threads;
 std::atomic<int> g_execucoes{0};
 
 bool naThreadDaJanela()
@@ -60,16 +62,29 @@ void EstadoEtiqueta::concluir(const TEtiqueta &etiqueta, std::exception_ptr erro
     EsperaNaJanela::avisar();
 }
 
+void TGeraEtiquetaTesteira::registrarThread(QThread *thread)
+{
+    std::lock_guard<std::mutex> trava(g_travaThreads);
+    g_threads.insert(thread);
+}
+
+void TGeraEtiquetaTesteira::esquecerThread(QThread *thread)
+{
+    {
+        std::lock_guard<std::mutex> trava(g_travaThreads);
+        g_threads.erase(thread);
+    }
+    EsperaNaJanela::avisar();
+}
+
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna,
-                                             std::shared_ptr<LeiturasDaCorrida> leituras)
-    : etiqueta(etq), m_estado(std::make_shared<EstadoEtiqueta>()),
+                                             std::shared_ptr<LeiturasDaCorrida> leituras, bool proprioThread)
+    : etiqueta(etq), m_proprioThread(proprioThread), m_estado(std::make_shared<EstadoEtiqueta>()),
       m_leituras(leituras ? std::move(leituras) : std::make_shared<LeiturasDaCorrida>())
 {
     setObjectName(QStringLiteral("TGeraEtiquetaTesteira"));
-    {
-        std::lock_guard<std::mutex> trava(g_travaThreads);
-        g_threads.insert(this);
-    }
+    if (m_proprioThread)
+        registrarThread(this);
     ++g_execucoes;
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
@@ -86,12 +101,10 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 {
+    if (!m_proprioThread)
+        return;
     PassagemEntreThreads::receber(this);
-    {
-        std::lock_guard<std::mutex> trava(g_travaThreads);
-        g_threads.erase(this);
-    }
-    EsperaNaJanela::avisar();
+    esquecerThread(this);
 }
 
 std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
@@ -105,6 +118,28 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
         thread->moveToThread(app->thread());
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    return estado;
+}
+
+std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                                std::shared_ptr<LeiturasDaCorrida> leituras,
+                                                                TrabalhadorEtiquetas &trabalhador)
+{
+    auto pedido = std::make_shared<std::unique_ptr<TGeraEtiquetaTesteira>>(
+        new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras), false));
+    std::shared_ptr<EstadoEtiqueta> estado = (*pedido)->m_estado;
+    // Its thread is never started: the worker runs the request and frees it, with no event
+    // ever sent to it.
+    const bool aceito = trabalhador.enfileirar([pedido] {
+        (*pedido)->Execute();
+        pedido->reset();
+    });
+    if (!aceito) {
+        // Never run: it must not hold up a shutdown that waits for the label runs to end.
+        --g_execucoes;
+        EsperaNaJanela::avisar();
+        return nullptr;
+    }
     return estado;
 }
 
@@ -125,7 +160,7 @@ bool TGeraEtiquetaTesteira::AguardarTodas(int limiteMs)
     if (!EsperaNaJanela::aguardar([] { return g_execucoes.load() == 0; }, limiteMs))
         return false;
     for (;;) {
-        TGeraEtiquetaTesteira *thread = nullptr;
+        QThread *thread = nullptr;
         {
             std::lock_guard<std::mutex> trava(g_travaThreads);
             if (g_threads.empty())

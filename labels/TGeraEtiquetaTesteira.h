@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+class TrabalhadorEtiquetas;
+
 // What the caller and the thread share: outlives the thread object.
 class EstadoEtiqueta {
 public:
@@ -63,6 +65,11 @@ public:
     // cannot change while it runs; without it the request keeps its own for its labels.
     static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna,
                                                     std::shared_ptr<LeiturasDaCorrida> leituras = {});
+    // The same request carried out by the run's label worker, after the ones handed to it
+    // before; null when the worker was already told to end.
+    static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                    std::shared_ptr<LeiturasDaCorrida> leituras,
+                                                    TrabalhadorEtiquetas &trabalhador);
 
     ~TGeraEtiquetaTesteira() override;
 
@@ -102,8 +109,17 @@ protected:
     QString dataBaseNameThread;
 
 private:
-    TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LeiturasDaCorrida> leituras = {});
+    // proprioThread: the request runs on this object's own thread, started by CriarEtq;
+    // otherwise a label worker calls Execute and frees the object.
+    TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LeiturasDaCorrida> leituras = {},
+                          bool proprioThread = true);
     friend class TesteGeraEtiqueta;
+    friend class TrabalhadorEtiquetas;
+
+    // The threads program shutdown waits for (label threads and label workers).
+    static void registrarThread(QThread *thread);
+    static void esquecerThread(QThread *thread);
+    const bool m_proprioThread;
 
     void ExecutarEtiquetas();
     bool PedidoTerminar() const;

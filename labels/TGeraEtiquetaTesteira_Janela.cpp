@@ -13,19 +13,20 @@
 void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo) { EsperaNaJanela::executar(passo); }
 
 // The bars and the panel are the caller's and are set when the request is made; a request
-// without them (the station's) does not wait for the window's thread.
+// without them (the station's) does not wait for the window's thread. Progress needs no answer:
+// it is handed over without waiting, with copies of what it shows, since the run may have
+// ended and this object gone by the time it is shown.
 void TGeraEtiquetaTesteira::MostrarContadorInicial()
 {
     if (etiqueta.BarraStatus.isNull())
         return;
-    NaJanela([this] {
-        QStatusBar *barra = etiqueta.BarraStatus;
+    EsperaNaJanela::enviar([barra = etiqueta.BarraStatus, quantidade = etiqueta.qtdEtiquetas] {
         if (!barra)
             return;
         // Panels added by the window would hide the simple text.
         for (QWidget *painel : barra->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             barra->removeWidget(painel);
-        barra->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas));
+        barra->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(quantidade));
     });
 }
 
@@ -33,9 +34,9 @@ void TGeraEtiquetaTesteira::IniciarBarraProgresso()
 {
     if (etiqueta.BarraProgressao.isNull())
         return;
-    NaJanela([this] {
-        if (QProgressBar *barra = etiqueta.BarraProgressao) {
-            barra->setMaximum(etiqueta.qtdEtiquetas);
+    EsperaNaJanela::enviar([barra = etiqueta.BarraProgressao, quantidade = etiqueta.qtdEtiquetas] {
+        if (barra) {
+            barra->setMaximum(quantidade);
             barra->setValue(0);
         }
     });
@@ -45,8 +46,8 @@ void TGeraEtiquetaTesteira::AvancarBarraProgresso()
 {
     if (etiqueta.BarraProgressao.isNull())
         return;
-    NaJanela([this] {
-        if (QProgressBar *barra = etiqueta.BarraProgressao)
+    EsperaNaJanela::enviar([barra = etiqueta.BarraProgressao] {
+        if (barra)
             barra->setValue(barra->value() + 1);
     });
 }
@@ -55,11 +56,10 @@ void TGeraEtiquetaTesteira::MostrarContadorImpressas()
 {
     if (etiqueta.BarraStatus.isNull())
         return;
-    NaJanela([this] {
-        if (QStatusBar *barra = etiqueta.BarraStatus)
-            barra->showMessage(QStringLiteral("Etiquetas Impressas: %1 de %2")
-                                   .arg(etiqueta.iteracaoEtiquetas)
-                                   .arg(etiqueta.qtdEtiquetas));
+    EsperaNaJanela::enviar([barra = etiqueta.BarraStatus, impressas = etiqueta.iteracaoEtiquetas,
+                            quantidade = etiqueta.qtdEtiquetas] {
+        if (barra)
+            barra->showMessage(QStringLiteral("Etiquetas Impressas: %1 de %2").arg(impressas).arg(quantidade));
     });
 }
 

@@ -125,12 +125,13 @@ linhas_gravadas "$antes" "$antes_caixa"
 
 echo "== 1c. The box path's speed: 500 readings through the Torfresma line on a copy of the demo =="
 # The reply leaves from the equipment thread, the label wait wakes on the label's end, and the
-# run-constant reads are made once per start; bench_torfresma shows what a box costs.
+# run-constant reads are made once per start, the run's labels go to one label worker;
+# bench_torfresma shows what a box costs and how slow its slowest box was.
 if ! "$bin/bench_torfresma" --caixas 500 >"$out/velocidade.log" 2>&1; then
   tail -n 20 "$out/velocidade.log"
   exit 1
 fi
-grep -E '^(readings answered|reading-to-reply latency p(50|99)|boxes per second|database round trips per box|station CPU during)' "$out/velocidade.log"
+grep -E '^(readings answered|reading-to-reply latency (p50|p99|p99\.9|max)|boxes per second|database round trips per box|WAL flushes per box|station CPU during)' "$out/velocidade.log"
 
 echo "== 1d. The label printer goes away and comes back: no window waits, the link line says so =="
 # With the printer simulator stopped, the box is recorded and answered ERROR_9992 with no window

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 #include <QTcpSocket>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 ImpressoraRotulos::ImpressoraRotulos(const QString &pasta, QObject *parent) : QObject(parent), FPasta(pasta)
 {
@@ -83,10 +87,20 @@ void ImpressoraRotulos::guardar(const QByteArray &bytes, bool completo)
 {
     const int numero = ++FUltimo;
     const QString caminho = QDir(FPasta).filePath(nomeArquivo(numero, completo));
-    // Written whole or not at all, so a reader watching the folder never sees half a label.
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit()) {
-        emit falhaAoGravar(QStringLiteral("cannot write %1: %2").arg(caminho, arquivo.errorString()));
+    // Written whole or not at all (a hidden file renamed), so a reader watching the folder never
+    // sees half a label. Not flushed to disk: a printer takes a label without waiting for a disk,
+    // and the station waits for the printer's close, which comes after this.
+    const QString provisorio = QDir(FPasta).filePath(QLatin1Char('.') + nomeArquivo(numero, completo) + QStringLiteral(".tmp"));
+    QFile arquivo(provisorio);
+    QString erro;
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+        erro = arquivo.errorString();
+    arquivo.close();
+    if (erro.isEmpty() && std::rename(QFile::encodeName(provisorio).constData(), QFile::encodeName(caminho).constData()) != 0)
+        erro = QString::fromLocal8Bit(std::strerror(errno));
+    if (!erro.isEmpty()) {
+        QFile::remove(provisorio);
+        emit falhaAoGravar(QStringLiteral("cannot write %1: %2").arg(caminho, erro));
         return;
     }
     emit rotuloRecebido(numero, caminho, bytes, completo);

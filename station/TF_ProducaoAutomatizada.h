@@ -25,6 +25,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
+class TrabalhadorEtiquetas;
 class ArquivoMonitoragem;
 class ModeloMainTable;
 class TThreadLeitura;
@@ -60,11 +61,12 @@ public:
 
     QString nomeEstacao() const;
     // The error label of a refused reading, on the reading thread, with the printer and station
-    // the thread copied at its creation. Never raises: the running label's state, or null when
-    // it could not be handed over.
+    // the thread copied at its creation, carried out by the run's label worker. Never raises:
+    // the running label's state, or null when it could not be handed over.
     static std::shared_ptr<EstadoEtiqueta> ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
                               const QString &portaImpressora, const QString &nomeTerminal,
-                              std::function<void(const QString &)> destinoMensagens);
+                              std::function<void(const QString &)> destinoMensagens,
+                              TrabalhadorEtiquetas &trabalhador);
     // The status box: "Parado" in red, anything else in black.
     void definirStatus(const QString &texto);
     QColor corErroGeral() const;

@@ -8,7 +8,8 @@
 std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
                                             double idLayoutErro, const QString &portaImpressora,
                                             const QString &nomeTerminal,
-                                            std::function<void(const QString &)> destinoMensagens)
+                                            std::function<void(const QString &)> destinoMensagens,
+                                            TrabalhadorEtiquetas &trabalhador)
 {
     try {
         TEtiqueta etiqueta;
@@ -27,7 +28,7 @@ std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quant
         etiqueta.dataBaseName = QStringLiteral("data_base");
         etiqueta.nomeTerminal = nomeTerminal;
         etiqueta.destinoMensagens = std::move(destinoMensagens);
-        return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, {}, trabalhador);
     } catch (...) {
         return nullptr;
     }

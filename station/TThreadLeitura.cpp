@@ -20,9 +20,11 @@
 #include "PassagemEntreThreads.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
+#include "TrabalhadorEtiquetas.h"
 #include "TQuery.h"
 
 #include <QLineEdit>
+#include <utility>
 
 QPointer<TThreadLeitura> ThreadLeituraAtual;
 
@@ -169,8 +171,16 @@ void TThreadLeitura::ZeraVariaveisThread()
 
 void TThreadLeitura::run()
 {
-    Execute();
-    Finalizar();
+    m_trabalhadorEtiquetas = TrabalhadorEtiquetas::Criar();
+    {
+        // A label still printing after the stop finishes on the worker, which then ends.
+        struct Encerramento {
+            TrabalhadorEtiquetas *&t;
+            ~Encerramento() { std::exchange(t, nullptr)->encerrar(); }
+        } encerramento{m_trabalhadorEtiquetas};
+        Execute();
+        Finalizar();
+    }
     // The window's end handler and the deleteLater of the finished signal come after this.
     PassagemEntreThreads::entregar(this);
 }
@@ -222,7 +232,7 @@ void TThreadLeitura::CaminhoErro()
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
         const auto estado = TF_ProducaoAutomatizada::ImpressaoErro(
             1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
-            vPortaImpressora, vNomeEstacao, DestinoAvisos());
+            vPortaImpressora, vNomeEstacao, DestinoAvisos(), *m_trabalhadorEtiquetas);
         if (estado)
             AguardarEtiqueta(*estado);
         Monitorar(QStringLiteral("Fim Impressao Erro"));

@@ -32,6 +32,7 @@ class QLineEdit;
 class TF_ProducaoAutomatizada;
 class EstadoEtiqueta;
 class LeiturasDaCorrida;
+class TrabalhadorEtiquetas;
 class TQuery;
 struct TEtiqueta;
 
@@ -361,6 +362,9 @@ private:
     // station's and the line's parameters): one per start, as this thread is; a label still
     // printing after the stop keeps its share.
     const std::shared_ptr<LeiturasDaCorrida> m_leiturasDaCorrida;
+    // The run's label worker: made as run() starts and told to end as it ends (it frees itself);
+    // used by this thread only.
+    TrabalhadorEtiquetas *m_trabalhadorEtiquetas = nullptr;
     std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     // The longest a box's statement waits for a lock another session holds ([banco]
     // espera_trava_ms of the local settings); 0 waits without bound.

@@ -10,6 +10,7 @@
 #include "TEtiqueta.h"
 #include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
+#include "TrabalhadorEtiquetas.h"
 #include "TQuery.h"
 
 #include <QTime>
@@ -68,8 +69,10 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
             avisar(texto);
         };
         Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida);
+        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida, *m_trabalhadorEtiquetas);
         Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
+        if (!v_gera_etiqueta)
+            throw Excecao(QStringLiteral("Etiqueta não impressa"));
         if (!AguardarEtiqueta(*v_gera_etiqueta))
             return;
         if (v_gera_etiqueta->erro())

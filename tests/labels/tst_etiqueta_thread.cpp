@@ -7,6 +7,7 @@
 #include "TF_MensagemPadrao.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TQuery.h"
+#include "TrabalhadorEtiquetas.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <future>
 
 namespace {
 
@@ -25,6 +27,26 @@ const double kLayout = 21;
 const int kPrazo = BancoEtiqueta::kPrazo;
 
 } // namespace
+
+// A caller's status and progress bars, with every text the status showed, in order.
+struct Barras {
+    QStatusBar status;
+    QProgressBar progresso;
+    QStringList textos;
+
+    Barras()
+    {
+        QObject::connect(&status, &QStatusBar::messageChanged, &status, [this](const QString &t) {
+            if (!t.isEmpty())
+                textos << t;
+        });
+    }
+    void ligar(TEtiqueta &e)
+    {
+        e.BarraStatus = &status;
+        e.BarraProgressao = &progresso;
+    }
+};
 
 class TstEtiquetaThread : public QObject {
     Q_OBJECT
@@ -62,21 +84,14 @@ private slots:
     void semQuantidadeImprimeUma()
     {
         PortaRede porta;
-        QStatusBar status;
-        QProgressBar progresso;
-        QStringList textos;
-        connect(&status, &QStatusBar::messageChanged, this, [&](const QString &t) {
-            if (!t.isEmpty())
-                textos << t;
-        });
+        Barras barras;
         TEtiqueta e = pedido(porta, "P1", 0);
-        e.BarraStatus = &status;
-        e.BarraProgressao = &progresso;
+        barras.ligar(e);
         const auto estado = rodar(e);
         QCOMPARE(porta.recebidos(), QStringList{"^XAP1|ISENTO^XZ"});
-        QCOMPARE(textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
-        QCOMPARE(progresso.maximum(), 1);
-        QCOMPARE(progresso.value(), 1);
+        QCOMPARE(barras.textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
+        QCOMPARE(barras.progresso.maximum(), 1);
+        QCOMPARE(barras.progresso.value(), 1);
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         QVERIFY(estado->resultado().retornoValidacaoTesteira);
         QVERIFY(!estado->erro());
@@ -174,6 +189,50 @@ private slots:
         QCOMPARE(estado->resultado().codigoProduto, QString("P"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         porta.recebidos();
+    }
+
+    // A station run's requests on its one worker: run in the order handed in, off the
+    // caller's thread, a failed one not stopping the next; once told to end, the worker takes
+    // nothing more and frees itself.
+    void trabalhadorRodaEmOrdem()
+    {
+        PortaRede porta;
+        TrabalhadorEtiquetas *trabalhador = TrabalhadorEtiquetas::Criar();
+        TEtiqueta falha = pedido(porta, "X", 1);
+        falha.idLayoutImpressao = 99;
+        QThread *threadDaMensagem = nullptr;
+        falha.destinoMensagens = [&](const QString &) { threadDaMensagem = QThread::currentThread(); };
+        const auto a = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 2), false, {}, *trabalhador);
+        const auto x = TGeraEtiquetaTesteira::CriarEtq(falha, false, {}, *trabalhador);
+        const auto c = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "C", 1), false, {}, *trabalhador);
+        QVERIFY(a && x && c);
+        QVERIFY(c->AguardarTermino(kPrazo));
+        QVERIFY(a->processoTerminado() && x->processoTerminado());
+        QCOMPARE(porta.recebidos(), (QStringList{"^XAA|ISENTO^XZ", "^XAA|ISENTO^XZ", "^XAC|ISENTO^XZ"}));
+        QVERIFY(!a->erro() && !c->erro());
+        QCOMPARE(x->mensagemErro(), QString("Operation aborted"));
+        QVERIFY(threadDaMensagem && threadDaMensagem != QThread::currentThread());
+        trabalhador->encerrar();
+        QVERIFY(!TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "D", 1), false, {}, *trabalhador));
+        QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo));
+    }
+
+    // Progress needs no answer: a run with bars ends while the window's thread serves neither
+    // its steps nor its events, and the bars then show its progress in order.
+    void progressoNaoEspera()
+    {
+        PortaRede porta;
+        Barras barras;
+        TEtiqueta e = pedido(porta, "P", 2);
+        barras.ligar(e);
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        auto fim = std::async(std::launch::async, [&] { return estado->AguardarTermino(kPrazo); });
+        QVERIFY(fim.get());
+        QVERIFY(barras.textos.isEmpty());
+        QTRY_COMPARE(barras.progresso.value(), 2);
+        QCOMPARE(barras.progresso.maximum(), 2);
+        QCOMPARE(barras.textos, (QStringList{"Etiquetas : 1 de 2", "Etiquetas Impressas: 1 de 2", "Etiquetas Impressas: 2 de 2"}));
+        QCOMPARE(porta.recebidos().size(), 2);
     }
 
     // A step the waiting window thread took must not run again when the event loop later
