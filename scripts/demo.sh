@@ -151,10 +151,16 @@ linhas_gravadas "$antes" "$antes_caixa"
 
 echo "== 1e. The running station on the smallest line screen, 1024x768: state band and production panel =="
 antes=$(marca); antes_caixa=$(marca_caixa)
-QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1024.json" estacao torfresma-1024 10 7000 "$@"
-"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 \
-  0000001230000001006R1012%15300g 0000001230000009999R1012%15500g 0000001230000001007R1012%15800g
+# The controller stays connected past the picture (its fourth reading would come after the
+# station has closed), so the band shows the line producing.
+QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1024.json" estacao torfresma-1024 10 10000 "$@"
+"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 --intervalo 4000 \
+  0000001230000001006R1012%15300g 0000001230000009999R1012%15500g 0000001230000001007R1012%15800g \
+  0000001230000001008R1012%15100g >"$out/torfresma-1024-controlador.log" 2>&1 &
+controlador_pid=$!
 wait "$host_pid"
+wait "$controlador_pid" || true
+cat "$out/torfresma-1024-controlador.log"
 grep -E '^(screenshot|status|faixa|painel|ligação):' "$out/torfresma-1024.log"
 linhas_gravadas "$antes" "$antes_caixa"
 

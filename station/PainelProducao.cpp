@@ -43,6 +43,9 @@ PainelProducao::PainelProducao(QWidget *parent) : QFrame(parent)
     linha(tr("Ordem de produção / item"), m_ordem = valor("lblOrdemItem", kPontosValores));
     linha(tr("Produzido"), m_produzido = valor("lblProduzido", kPontosValores));
     linha(tr("Restante"), m_restante = valor("lblRestante", kPontosValores));
+    // A long order, a quantity in kg with its planned total: on a second line, not cut.
+    for (QLabel *rotulo : {m_ordem, m_produzido, m_restante})
+        rotulo->setWordWrap(true);
     m_pesoBalanca = valor("lblPesoBalanca", kPontosPeso);
     m_legendaBalanca = linha(tr("Peso na balança"), m_pesoBalanca);
     layout->addStretch(1);

@@ -839,6 +839,8 @@ QLabel *TF_ProducaoAutomatizada::novoRotuloLigacao()
     QFont fonte = rotulo->font();
     fonte.setBold(true);
     rotulo->setFont(fonte);
+    // Two long states side by side wrap rather than widen the window past a 1024-pixel screen.
+    rotulo->setWordWrap(true);
     auto *layout = static_cast<QHBoxLayout *>(pnLigacoes->layout());
     layout->insertWidget(layout->count() - 1, rotulo);
     return rotulo;

@@ -582,6 +582,18 @@ private slots:
         QCOMPARE(imagem.pixelColor((QPointF(celula.center().x(), celula.top() + 1) * escala).toPoint()),
                  DelegadoCoresGrade::kCorMoldura);
 
+        // Running, a box printed, and the controller gone: the band's cause, the link line (the
+        // controller waited on, the printer's last label) and the panel's figures still fit.
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        e().controlador().abort();
+        QTRY_COMPARE(faixa()->estado(), FaixaEstado::Estado::AguardandoLigacao);
+        QTRY_COMPARE(e().janela()->estadosLigacoes().size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(janela->width(), 1024);
+        QVERIFY(janela->minimumSizeHint().width() <= 1024);
+        QVERIFY(e().parar());
+
         QTemporaryDir pasta;
         const QString ini = pasta.filePath("station.ini");
         {
