@@ -60,6 +60,21 @@ void StationDriver::printOperatorView(QWidget *janela)
         std::printf("status: %s\n", qPrintable(status->text()));
     if (auto *parada = janela->findChild<QLineEdit *>(QStringLiteral("edtUltimaParada")); parada && !parada->text().isEmpty())
         std::printf("última parada: %s\n", qPrintable(parada->text()));
+    if (auto *faixa = janela->findChild<QLabel *>(QStringLiteral("lblEstado"))) {
+        const auto *detalhe = janela->findChild<QLabel *>(QStringLiteral("lblEstadoDetalhe"));
+        std::printf("faixa: %s%s\n", qPrintable(faixa->text()),
+                    detalhe && !detalhe->text().isEmpty() ? qPrintable(QStringLiteral(" — ") + detalhe->text()) : "");
+    }
+    // The production panel, value by value as it reads (legend and value one below the other).
+    if (auto *painel = janela->findChild<QWidget *>(QStringLiteral("pnProducao"))) {
+        QStringList valores;
+        for (const char *nome : {"lblPesoUltimaCaixa", "lblResultadoUltimaCaixa", "lblCaixasHoje", "lblPesoLiquidoHoje",
+                                 "lblCaixasPorMinuto", "lblErrosHoje", "lblOrdemItem", "lblProduzido", "lblRestante"}) {
+            if (auto *valor = painel->findChild<QLabel *>(QLatin1String(nome)))
+                valores << QLatin1String(nome).mid(3) + QStringLiteral("=") + valor->text();
+        }
+        std::printf("painel: %s\n", qPrintable(valores.join(QStringLiteral("; "))));
+    }
     if (auto *ligacoes = janela->findChild<QWidget *>(QStringLiteral("pnLigacoes"))) {
         for (QLabel *ligacao : ligacoes->findChildren<QLabel *>())
             std::printf("ligação: %s\n", qPrintable(ligacao->text()));

@@ -103,7 +103,8 @@ rm -rf "$out/rotulos"
 impressora_pid=$!
 pids+=("$impressora_pid")
 antes=$(marca); antes_caixa=$(marca_caixa)
-estacao torfresma 10 9000 "$@"
+# On a 1280x1024 line screen: the picture shows the state band, the grid and the production panel.
+QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1280.json" estacao torfresma 10 9000 "$@"
 "$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 --file "$root/sim/leituras-demo.txt"
 wait "$host_pid"
 cat "$out/torfresma.log"
@@ -147,6 +148,21 @@ for _ in $(seq 80); do (exec 3<>"/dev/tcp/127.0.0.1/$porta_impressora") 2>/dev/n
 "$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 0000001230000001019R1012%15200g
 wait "$host_pid"
 grep -E 'Ligação Impressora|Aviso|^(status|ligação):' "$out/torfresma-impressora.log"
+linhas_gravadas "$antes" "$antes_caixa"
+
+echo "== 1e. The running station on the smallest line screen, 1024x768: state band and production panel =="
+antes=$(marca); antes_caixa=$(marca_caixa)
+# The controller stays connected past the picture (its fourth reading would come after the
+# station has closed), so the band shows the line producing.
+QT_QPA_PLATFORM="offscreen:configfile=$root/scripts/tela-1024.json" estacao torfresma-1024 10 10000 "$@"
+"$bin/orvex-sim-torfresma" --port "$porta_controlador" --connect-timeout 8000 --intervalo 4000 \
+  0000001230000001006R1012%15300g 0000001230000009999R1012%15500g 0000001230000001007R1012%15800g \
+  0000001230000001008R1012%15100g >"$out/torfresma-1024-controlador.log" 2>&1 &
+controlador_pid=$!
+wait "$host_pid"
+wait "$controlador_pid" || true
+cat "$out/torfresma-1024-controlador.log"
+grep -E '^(screenshot|status|faixa|painel|ligação):' "$out/torfresma-1024.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
 echo "== 2. The station's own reader (COM2) and scale (COM1) on pseudo-terminals, line TODAS =="
@@ -295,5 +311,5 @@ echo "-- the lookup dialog on a statement, searching 'Frig' in the company names
 "$bin/orvex-host" --pesquisa "select codigo_empresa, razao_social from orvex_fis.empresa" --pesquisa-coluna 2 \
   --pesquisa-texto Frig "$@" 2>&1 | grep '^pesquisa: '
 
-echo "screenshots: $out/torfresma.png $out/torfresma-parada.png $out/serial.png $out/aplipack.png $out/asuan.png $out/espanhol.png"
+echo "screenshots: $out/torfresma.png (1280x1024) $out/torfresma-1024.png (1024x768) $out/torfresma-parada.png $out/serial.png $out/aplipack.png $out/asuan.png $out/espanhol.png"
 echo "reports: $out/tabela_erros.pdf (first page: $out/tabela_erros-1.png, preview: $out/tabela_erros-visualizacao.png)"

@@ -1,12 +1,16 @@
 #include "TF_ProducaoAutomatizada.h"
 
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
 #include "LigacaoServidorTcp.h"
 #include "DelegadoCoresGrade.h"
+#include "FaixaEstado.h"
+#include "FraseParada.h"
+#include "PainelProducao.h"
 #include "FormatoLocal.h"
 #include "ManipuladorExcecoes.h"
 #include "MensagensErro.h"
@@ -66,6 +70,29 @@ const QColor kCorParada(200, 0, 0);
 const QColor kCorAviso(170, 100, 0);
 // Buttons an operator in gloves can hit.
 constexpr QSize kBotaoLuvas(96, 40);
+// The production panel: wide enough for its large weight, narrow enough to leave the grid its
+// message column on a 1024-pixel screen.
+constexpr int kLarguraPainel = 250;
+
+// The grid's type, a local setting ([grade] tamanho_fonte): 12 points or what the plant chose.
+constexpr int kFonteGradePadrao = 12;
+int tamanhoFonteGrade()
+{
+    bool ok = false;
+    const int pontos = ConfiguracaoLocal::valor(QStringLiteral("grade/tamanho_fonte")).toInt(&ok);
+    return ok && pontos >= 6 && pontos <= 48 ? pontos : kFonteGradePadrao;
+}
+
+// The grid's columns, as the model has them.
+enum ColunaGrade { Registro, Serial, Produto, Descricao, PesoBruto, Tara, PesoLiquido, Qtd, Op, Numero, Mensagem };
+// What each fixed column must show whole; the description and the message share the rest.
+const char *const kAmostrasColunas[] = {"00/00/0000 00:00:00", "0000000000", "000000000", "", "000.000,000",
+                                        "00,000", "000.000,000", "000", "0000000", "00000000000", ""};
+// The columns given up, in this order, when the grid is too narrow for the message to show its
+// code and the start of its text (the order is also on the panel beside the grid).
+const ColunaGrade kOcultarPrimeiro[] = {Tara, PesoBruto, Numero, Serial, Descricao, Qtd, Op};
+// What the message column shows at least: the code and the start of its text.
+const char *const kAmostraMensagem = "ERROR_0000: Não leitura de";
 
 QString horaAgora() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -98,9 +125,11 @@ QColor corDoErp(int valor)
     return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
 }
 
-const QColor kVerde = corDoErp(0x008000);
-const QColor kVermelhoEscuro = corDoErp(204);
+// The start button's own colour, the same running or stopped: the state band says which.
+const QColor kCorBotaoInicio(40, 60, 100);
 const QColor kCinza = corDoErp(0xA4A0A0);
+// The panel's figures shown again this often, for the boxes per minute of a quiet line.
+constexpr int kAtualizacaoPainelMs = 5000;
 
 // The field the keyboard is on shows a thick yellow frame, as the start button does: the
 // style's own focus hint is a thin line an operator cannot find from across the line.
@@ -250,7 +279,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setMinimumSize(120, 36);
-    // Read from across the line, on green or red; the focus shows as a yellow frame.
+    // Read from across the line on its dark panel; the focus shows as a yellow frame.
     btnInicio->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; font-weight: bold; font-size: 16pt; background: transparent;"
         "              border: 3px solid transparent; padding: 2px 10px; }"
@@ -282,6 +311,10 @@ void TF_ProducaoAutomatizada::CriarControles()
     topo->addWidget(btnTabelaErros, 0, 5, 2, 1);
     connect(btnTabelaErros, &QToolButton::clicked, this,
             [this] { ManipuladorExcecoes::executarProtegido([this] { btnTabelaErrosClick(); }); });
+
+    // Whether the line runs, read from across it.
+    pnEstado = new FaixaEstado(this);
+    geral->addWidget(pnEstado);
 
     edtprogresso = new QLineEdit(this);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
@@ -329,18 +362,14 @@ void TF_ProducaoAutomatizada::CriarControles()
     // Tab moves on to the next control instead of from cell to cell.
     cxGrid1DBTableView1->setTabKeyNavigation(false);
     cxGrid1DBTableView1->setTextElideMode(Qt::ElideRight);
-    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(22);
-    // Description and message share what the fixed columns leave, so the message (why a row is
-    // red) stays on screen down to 1024 pixels; an elided cell shows whole in its tooltip.
-    QHeaderView *cabecalho = cxGrid1DBTableView1->horizontalHeader();
-    cabecalho->setMinimumSectionSize(40);
-    const int larguras[] = {135, 80, 65, 0, 80, 60, 85, 40, 65, 95, 0};
-    for (int coluna = 0; coluna < int(std::size(larguras)); ++coluna) {
-        if (larguras[coluna] > 0)
-            cxGrid1DBTableView1->setColumnWidth(coluna, larguras[coluna]);
-        else
-            cabecalho->setSectionResizeMode(coluna, QHeaderView::Stretch);
-    }
+    QFont fonteGrade = cxGrid1DBTableView1->font();
+    fonteGrade.setPointSize(tamanhoFonteGrade());
+    cxGrid1DBTableView1->setFont(fonteGrade);
+    cxGrid1DBTableView1->horizontalHeader()->setFont(fonteGrade);
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonteGrade).height() + 10);
+    cxGrid1DBTableView1->horizontalHeader()->setMinimumSectionSize(30);
+    // The columns are laid out again whenever the grid's width changes.
+    cxGrid1DBTableView1->viewport()->installEventFilter(this);
     // Back at the top after looking further down: the refreshes skipped meanwhile happen now.
     connect(cxGrid1DBTableView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
         if (valor == 0 && m_gradeAtrasada)
@@ -360,7 +389,19 @@ void TF_ProducaoAutomatizada::CriarControles()
             return QColor();
         },
         cxGrid1DBTableView1));
-    geral->addWidget(cxGrid1DBTableView1, 1);
+    // The day's production beside the grid.
+    auto *gradeEPainel = new QHBoxLayout();
+    gradeEPainel->addWidget(cxGrid1DBTableView1, 1);
+    pnProducao = new PainelProducao(this);
+    pnProducao->setLocale(locale());
+    pnProducao->setFixedWidth(kLarguraPainel);
+    gradeEPainel->addWidget(pnProducao);
+    geral->addLayout(gradeEPainel, 1);
+    m_timerPainel = new QTimer(this);
+    m_timerPainel->setInterval(kAtualizacaoPainelMs);
+    connect(m_timerPainel, &QTimer::timeout, this, [this] { mostrarProducao(); });
+    m_timerPainel->start();
+    mostrarProducao();
 
     auto *pnLegenda = new QFrame(this);
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
@@ -424,6 +465,59 @@ void TF_ProducaoAutomatizada::CriarControles()
         botao->setAutoDefault(false);
         botao->setDefault(false);
     }
+}
+
+bool TF_ProducaoAutomatizada::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == cxGrid1DBTableView1->viewport() && evento->type() == QEvent::Resize)
+        ajustarColunasGrade();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// The fixed columns at the width their contents need in the grid's type; the message keeps
+// room for its code and the start of its text (the whole in its tooltip), giving up the least
+// needed columns first on a small screen; the description takes a third of what is left.
+void TF_ProducaoAutomatizada::ajustarColunasGrade()
+{
+    const QFontMetrics metrica(cxGrid1DBTableView1->font());
+    const int folga = 2 * metrica.averageCharWidth() + 8;
+    const int colunas = m_modeloGrade->columnCount();
+    QList<int> natural(colunas, 0);
+    for (int c = 0; c < colunas; ++c)
+        natural[c] = std::max(metrica.horizontalAdvance(QString::fromUtf8(kAmostrasColunas[c])),
+                              metrica.horizontalAdvance(m_modeloGrade->headerData(c, Qt::Horizontal).toString()))
+            + folga;
+    const int minimoMensagem = metrica.horizontalAdvance(QString::fromUtf8(kAmostraMensagem)) + folga;
+    const int minimoDescricao = metrica.horizontalAdvance(QStringLiteral("Descrição do pr")) + folga;
+    // Room kept for the scroll bar a longer day brings, so the columns do not move when it comes.
+    const QScrollBar *barra = cxGrid1DBTableView1->verticalScrollBar();
+    const int disponivel = cxGrid1DBTableView1->viewport()->width() - (barra->isVisible() ? 0 : barra->sizeHint().width());
+    QList<bool> oculta(colunas, false);
+    const auto necessario = [&] {
+        int soma = minimoMensagem;
+        for (int c = 0; c < colunas; ++c) {
+            if (!oculta[c] && c != Mensagem)
+                soma += c == Descricao ? minimoDescricao : natural[c];
+        }
+        return soma;
+    };
+    for (ColunaGrade c : kOcultarPrimeiro) {
+        if (necessario() <= disponivel)
+            break;
+        oculta[c] = true;
+    }
+    int fixas = 0;
+    for (int c = 0; c < colunas; ++c) {
+        cxGrid1DBTableView1->setColumnHidden(c, oculta[c]);
+        if (!oculta[c] && c != Descricao && c != Mensagem) {
+            cxGrid1DBTableView1->setColumnWidth(c, natural[c]);
+            fixas += natural[c];
+        }
+    }
+    const int resto = std::max(disponivel - fixas, minimoMensagem);
+    const int descricao = oculta[Descricao] ? 0 : std::max(minimoDescricao, std::min(resto / 3, resto - minimoMensagem));
+    cxGrid1DBTableView1->setColumnWidth(Descricao, descricao);
+    cxGrid1DBTableView1->setColumnWidth(Mensagem, std::max(resto - descricao, minimoMensagem));
 }
 
 void TF_ProducaoAutomatizada::showEvent(QShowEvent *evento)
@@ -520,11 +614,11 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
         return;
     }
     if (btnInicio->text() != kParar()) {
-        pintarPainelInicio(kVerde);
+        pintarPainelInicio(kCorBotaoInicio);
         pnInicio->setEnabled(true);
     } else {
         btnInicio->setText(kParar());
-        pintarPainelInicio(kVermelhoEscuro);
+        pintarPainelInicio(kCorBotaoInicio);
     }
 }
 
@@ -539,10 +633,11 @@ void TF_ProducaoAutomatizada::btnInicioClick()
         if (m_threadEncerrando && m_threadEncerrando->isRunning()) {
             m_inicioPendente = true;
             btnInicio->setText(kParar());
-            pintarPainelInicio(kVermelhoEscuro);
+            pintarPainelInicio(kCorBotaoInicio);
             DBLookupComboBox1->setEnabled(false);
             cxDateEdit1->setEnabled(false);
             m_fechamentoPermitido = false;
+            AtualizarFaixa();
             return;
         }
         IniciarThread();
@@ -561,6 +656,7 @@ void TF_ProducaoAutomatizada::IniciarThread()
             m_ligacoes.removeAt(i);
         }
     }
+    pnProducao->mostrarPesoBalanca(std::nullopt); // shown again only by a line that weighs on its own scale
     auto *thread = new TThreadLeitura(this, edtprogresso);
     if (thread->CriacaoInterrompida()) {
         delete thread;
@@ -594,7 +690,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         vReiniciaThread = cbReiniciaThread->isChecked();
         definirStatus(tr("Aguardando a pesagem..."));
         btnInicio->setText(kParar());
-        pintarPainelInicio(kVermelhoEscuro);
+        pintarPainelInicio(kCorBotaoInicio);
         if (esteira == QLatin1String("Asuan"))
             TimerThread->start();
         if (thread) {
@@ -607,13 +703,14 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         }
         DBLookupComboBox1->setEnabled(false);
         cxDateEdit1->setEnabled(false);
+        AtualizarFaixa();
         return;
     }
     m_fechamentoPermitido = true;
     m_inicioPendente = false;
     definirStatus(kParado());
     btnInicio->setText(kIniciar());
-    pintarPainelInicio(kVerde);
+    pintarPainelInicio(kCorBotaoInicio);
     if (esteira == QLatin1String("Asuan"))
         TimerThread->stop();
     if (thread) {
@@ -630,6 +727,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
     gravarMonitoragem();
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
+    AtualizarFaixa();
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura *thread)
@@ -681,9 +779,10 @@ void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
         IniciarThread();
     } catch (const std::exception &erro) {
         // The cause is still there (the server away): the line stays stopped and tries again.
-        const QString causa = tr("reinício automático não concluído: %1").arg(MensagemDaExcecao(erro));
+        // The log keeps the Portuguese cause; the operator reads it in the chosen language.
+        const QString causa = QStringLiteral("reinício automático não concluído: ") + MensagemDaExcecao(erro);
         Monitoragem(causa);
-        mostrarUltimaParada(tr("Parada por erro às %1: %2").arg(horaAgora(), causa), kCorParada);
+        mostrarUltimaParada(FraseParada::porErro(horaAgora(), causa), kCorParada);
         vErroThread = true;
         AgendarReinicio();
         return;
@@ -698,7 +797,7 @@ void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
 void TF_ProducaoAutomatizada::RegistrarCausaParada(const QString &causa)
 {
     QPointer<TF_ProducaoAutomatizada> janela = this;
-    const QString texto = tr("Parada por erro às %1: %2").arg(horaAgora(), causa);
+    const QString texto = FraseParada::porErro(horaAgora(), causa);
     PassagemEntreThreads::naFila(this, [janela, texto] {
         if (janela)
             janela->mostrarUltimaParada(texto, kCorParada);
@@ -731,6 +830,7 @@ void TF_ProducaoAutomatizada::mostrarUltimaParada(const QString &texto, const QC
     edtUltimaParada->setToolTip(texto);
     edtUltimaParada->setCursorPosition(0);
     edtUltimaParada->setVisible(!texto.isEmpty());
+    AtualizarFaixa();
 }
 
 QLabel *TF_ProducaoAutomatizada::novoRotuloLigacao()
@@ -739,6 +839,8 @@ QLabel *TF_ProducaoAutomatizada::novoRotuloLigacao()
     QFont fonte = rotulo->font();
     fonte.setBold(true);
     rotulo->setFont(fonte);
+    // Two long states side by side wrap rather than widen the window past a 1024-pixel screen.
+    rotulo->setWordWrap(true);
     auto *layout = static_cast<QHBoxLayout *>(pnLigacoes->layout());
     layout->insertWidget(layout->count() - 1, rotulo);
     return rotulo;
@@ -749,12 +851,14 @@ void TF_ProducaoAutomatizada::pintarLigacao(QLabel *rotulo, const QString &nomeE
 {
     const QString texto = nomeEndereco + QStringLiteral(": ") + textoEstadoLigacao(estado, detalhe);
     rotulo->setText(texto);
+    rotulo->setProperty("estado", int(estado));
     rotulo->setToolTip(texto);
     QPalette paleta = rotulo->palette();
     paleta.setColor(QPalette::WindowText, corEstadoLigacao(estado));
     rotulo->setPalette(paleta);
     if (registrar)
         Monitoragem(QStringLiteral("Ligação ") + texto);
+    AtualizarFaixa();
 }
 
 void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao)
@@ -777,6 +881,7 @@ void TF_ProducaoAutomatizada::MostrarLigacao(const QString &nome, LigacaoEquipam
             }
         }
         rotulo->deleteLater();
+        AtualizarFaixa();
     });
 }
 
@@ -852,7 +957,7 @@ void TF_ProducaoAutomatizada::AtualizarGradeSeNoTopo()
         m_gradeAtrasada = true;
         return;
     }
-    btnatualizarClick();
+    reabrirGrade();
 }
 
 // Nobody asked for this refresh: a failure (the server away) is logged instead of stopping
@@ -867,6 +972,12 @@ void TF_ProducaoAutomatizada::AtualizarGradeAutomatica()
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
+{
+    reabrirGrade();
+    LerProducaoDoDia();
+}
+
+void TF_ProducaoAutomatizada::reabrirGrade()
 {
     m_atualizacaoGrade->stop(); // this reading serves any refresh still waiting
     m_gradeAtrasada = false;

@@ -3,6 +3,7 @@
 // and stops the reading thread and watches the day's boxes and errors.
 #include "TQuery.h"
 #include "LigacaoEquipamento.h"
+#include "ProducaoDoDia.h"
 #include "TextosRecebidos.h"
 
 #include <functional>
@@ -31,6 +32,8 @@ class ModeloMainTable;
 class TThreadLeitura;
 
 class EstadoEtiqueta;
+class FaixaEstado;
+class PainelProducao;
 class QLabel;
 
 class TF_ProducaoAutomatizada : public QDialog {
@@ -45,7 +48,15 @@ public:
     void LimparMonitoragem();
 
     void btnInicioClick();
+    // Atualizar: the grid and the panel's figures read again.
     void btnatualizarClick();
+    // The day's figures of the line and date chosen, read from the rows. Window's thread.
+    void LerProducaoDoDia();
+    // What the reading thread recorded, handed over in the order it was written.
+    void RegistrosGravados(const QList<RegistroProducao> &registros);
+    const ProducaoDoDia &producaoDoDia() const { return m_producao; }
+    // The own scale's weight as the reading thread weighs a box (kg), on the panel.
+    void MostrarPesoBalanca(double kg);
     // The error-code table in the report preview.
     void btnTabelaErrosClick();
     void AtualizaBotaoInicio();
@@ -132,6 +143,7 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void reject() override;
 
 private:
@@ -153,6 +165,14 @@ private:
                        const QString &detalhe, bool registrar);
     void IniciarThread();
     void pintarPainelInicio(const QColor &cor);
+    // The band from the state: stopped, running, or running while a link is not up.
+    void AtualizarFaixa();
+    void mostrarProducao();
+    std::optional<ProducaoDoDia::Item> lerItem(qint64 item);
+    double linhaEscolhida() const;
+    // The grid's rows read again, without the panel's figures (which the thread keeps).
+    void reabrirGrade();
+    void ajustarColunasGrade();
     // To the window (from the given line on), the day's file and linhaMonitorada.
     void anexarMonitoragem(const QList<QPair<QString, QDateTime>> &linhas, qsizetype primeiraNaJanela = 0);
     void anexarPendentes();
@@ -209,6 +229,12 @@ private:
     // The last stop's cause, or a Start warning, in red under the status.
     QLineEdit *edtUltimaParada = nullptr;
     QFrame *pnLigacoes = nullptr;
+    FaixaEstado *pnEstado = nullptr;
+    PainelProducao *pnProducao = nullptr;
+    // The panel's figures; only the window's thread touches them.
+    ProducaoDoDia m_producao;
+    // Boxes per minute fall while nothing comes: the panel is shown again now and then.
+    QTimer *m_timerPainel = nullptr;
     QList<QPair<QPointer<LigacaoEquipamento>, QLabel *>> m_ligacoes;
     int m_intervaloReinicio;
     // The monitor log's daily file and the timer that writes its lines within a second.

@@ -2,6 +2,9 @@
 // handler and the end, plus the calls it queues to the window's thread.
 #include "TThreadLeitura.h"
 
+#include "FraseParada.h"
+#include "ProducaoDoDia.h"
+
 #include "Advertencia.h"
 #include "ClientePlc.h"
 #include "ConfiguracaoLocal.h"
@@ -24,6 +27,7 @@
 #include "TQuery.h"
 
 #include <QLineEdit>
+#include <cmath>
 #include <utility>
 
 QPointer<TThreadLeitura> ThreadLeituraAtual;
@@ -208,6 +212,9 @@ void TThreadLeitura::Execute()
     } catch (const RespostaNaoEntregue &e) {
         // A row of its own, apart from the reading's error codes, so the grid says why.
         TratarFalhaGeral(e.mensagem(), QStringLiteral("Resposta não entregue: ") + e.mensagem());
+    } catch (const ErroBancoDados &e) {
+        // The server's words inside the station's sentence, so the operator reads which is which.
+        TratarFalhaGeral(FraseParada::doBanco(e));
     } catch (const Excecao &e) {
         TratarFalhaGeral(e.mensagem());
     } catch (const std::exception &e) {
@@ -254,15 +261,17 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensa
     Monitorar(causa);
     if (m_janela)
         m_janela->RegistrarCausaParada(causa);
+    bool gravada = false;
     try {
         DesfazerTransacaoCaixa();
         InserirProducaoFalha(mensagemRegistro);
+        gravada = true;
     } catch (const Excecao &e) {
         Monitorar(e.mensagem());
     } catch (const std::exception &e) {
         Monitorar(QString::fromUtf8(e.what()));
     }
-    ExecutaBotaoAtualizar();
+    ExecutaBotaoAtualizar(gravada);
 }
 
 int TThreadLeitura::EsperaTravaConfigurada()
@@ -360,15 +369,50 @@ void TThreadLeitura::Sincronizar()
         Status(tr("Lendo Peso..."));
 }
 
-void TThreadLeitura::ExecutaBotaoAtualizar()
+void TThreadLeitura::ExecutaBotaoAtualizar(bool linhaGravada)
 {
     if (!m_janela)
         return;
+    // What was recorded, read from this thread's own fields and statement before the next
+    // reading changes them; the window keeps its figures with it and never asks the thread.
+    QList<RegistroProducao> registros;
+    if (vIdLoteEntrada > 0 && vIdLoteEntrada != m_lotePublicado) {
+        m_lotePublicado = vIdLoteEntrada;
+        RegistroProducao caixa;
+        caixa.linha = vLinhaProducao;
+        caixa.lote = qint64(vIdLoteEntrada);
+        caixa.peso = Peso_Gravar;
+        caixa.ordem = qint64(m_ordem);
+        caixa.item = qint64(m_item);
+        registros << caixa;
+    }
+    if (linhaGravada && Q_InsereProducao_Automatica) {
+        TQuery &linha = *Q_InsereProducao_Automatica;
+        RegistroProducao erro;
+        erro.erro = linha.ParamByName(QStringLiteral("mensagem_erro")).Value().toString();
+        erro.id = linha.ParamByName(QStringLiteral("id_producao_automatica")).Value().toLongLong();
+        erro.linha = linha.ParamByName(QStringLiteral("id_linha_producao")).Value().toDouble();
+        erro.peso = ProducaoDoDia::pesoDaLeitura(linha.ParamByName(QStringLiteral("string_plc")).Value().toString());
+        // A box's own row went over as its box.
+        if (erro.erro != QLatin1String("Gerado Lote Entrada"))
+            registros << erro;
+    }
     QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    PassagemEntreThreads::naFila(m_janela.data(), [janela] {
-        if (janela)
-            janela->AgendarAtualizacaoGrade();
+    PassagemEntreThreads::naFila(m_janela.data(), [janela, registros] {
+        if (!janela)
+            return;
+        if (!registros.isEmpty())
+            janela->RegistrosGravados(registros);
+        janela->AgendarAtualizacaoGrade();
     });
+}
+
+void TThreadLeitura::MostrarPesoBalanca(const QString &kg) const
+{
+    double quilos = 0;
+    if (!FormatoLocal::atual().TryStrToFloat(kg, quilos) || !std::isfinite(quilos))
+        return;
+    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [quilos](TF_ProducaoAutomatizada &j) { j.MostrarPesoBalanca(quilos); });
 }
 
 void TThreadLeitura::Monitorar(const QString &texto)

@@ -147,7 +147,9 @@ private:
     // Hand-over to the window's thread, queued without waiting.
     void Aguardando();
     void Sincronizar();
-    void ExecutaBotaoAtualizar();
+    // linhaGravada: the log row of the reading was written (and committed); the window's
+    // figures take it and any box stored for the reading that they have not had yet.
+    void ExecutaBotaoAtualizar(bool linhaGravada = true);
     void Monitorar(const QString &texto);
     // A warning nobody has to acknowledge: the monitor log and the window's warning line.
     void Avisar(const QString &aviso) const;
@@ -158,6 +160,8 @@ private:
     QString NomeImpressora() const;
     QString NomePlc() const;
     void Status(const QString &texto);
+    // The own scale's weight as the weighing window reads it, for the window's panel.
+    void MostrarPesoBalanca(const QString &kg) const;
 
     // Equipment.
     QString LerEquipamento();
@@ -377,6 +381,9 @@ private:
     // Weights, kg.
     double Peso_Gravar = 0, vPesoPadraoReal = 0, pesopadraoMinimo = 0, pesopadraoMaximo = 0;
     double vIdLoteEntrada = 0;
+    // The last box handed to the window's figures: a box is handed over once, whichever path
+    // (its answer, its label's failure, a stop) reaches the window first.
+    double m_lotePublicado = 0;
 };
 
 // The reading thread the window created last; cleared when the window closes.

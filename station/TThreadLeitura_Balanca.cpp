@@ -73,6 +73,8 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
     QString peso;
     for (;;) {
         const QString desta = ProximoPeso(pesagem);
+        if (!desta.isEmpty() && desta != peso)
+            MostrarPesoBalanca(desta);
         if (!desta.isEmpty())
             peso = desta;
         const qint64 restante = qint64(vLimite) - inicio.elapsed();

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>FaixaEstado</name>
+    <message>
+        <source>EM PRODUÇÃO</source>
+        <translation>RUNNING</translation>
+    </message>
+    <message>
+        <source>AGUARDANDO LIGAÇÃO</source>
+        <translation>WAITING FOR A LINK</translation>
+    </message>
+    <message>
+        <source>PARADO</source>
+        <translation>STOPPED</translation>
+    </message>
+</context>
+<context>
+    <name>FraseParada</name>
+    <message>
+        <source>O controlador da esteira desconectou antes de receber a resposta &quot;%1&quot;</source>
+        <translation>The conveyor controller disconnected before receiving the reply &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação</source>
+        <translation>No connection to the database; it will be tried again at the next operation</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados caiu e foi restabelecida; a operação em andamento foi interrompida</source>
+        <translation>The database connection dropped and was re-established; the operation under way was interrupted</translation>
+    </message>
+    <message>
+        <source>O banco de dados recusou a operação</source>
+        <translation>The database refused the operation</translation>
+    </message>
+    <message>
+        <source>Leitura recusada: o campo %1 &apos;%2&apos; não é um número inteiro</source>
+        <translation>Reading refused: the field %1 '%2' is not a whole number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um peso válido</source>
+        <translation>'%1' is not a valid weight</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa</source>
+        <translation>Label not printed</translation>
+    </message>
+    <message>
+        <source>Erro desconhecido</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>reinício automático não concluído: %1</source>
+        <translation>automatic restart not completed: %1</translation>
+    </message>
+    <message>
+        <source>Parada por erro às %1: %2</source>
+        <translation>Stopped by an error at %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (o sistema informou: %2)</source>
+        <translation>%1 (the system said: %2)</translation>
+    </message>
+</context>
+<context>
     <name>Impressora</name>
     <message>
         <source>nenhuma impressora informada</source>
@@ -141,6 +203,65 @@
     <message>
         <source>Contendo</source>
         <translation>Contains</translation>
+    </message>
+</context>
+<context>
+    <name>PainelProducao</name>
+    <message>
+        <source>Última caixa</source>
+        <translation>Last box</translation>
+    </message>
+    <message>
+        <source>Caixas hoje</source>
+        <translation>Boxes today</translation>
+    </message>
+    <message>
+        <source>Kg líquidos hoje</source>
+        <translation>Net kg today</translation>
+    </message>
+    <message>
+        <source>Caixas por minuto (últimos 10 min)</source>
+        <translation>Boxes per minute (last 10 min)</translation>
+    </message>
+    <message>
+        <source>Erros hoje</source>
+        <translation>Errors today</translation>
+    </message>
+    <message>
+        <source>Ordem de produção / item</source>
+        <translation>Production order / item</translation>
+    </message>
+    <message>
+        <source>Produzido</source>
+        <translation>Produced</translation>
+    </message>
+    <message>
+        <source>Restante</source>
+        <translation>Remaining</translation>
+    </message>
+    <message>
+        <source>Peso na balança</source>
+        <translation>Weight on the scale</translation>
+    </message>
+    <message>
+        <source>Falha sem mensagem</source>
+        <translation>Failure without a message</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>OP %1 / item %2</source>
+        <translation>Order %1 / item %2</translation>
+    </message>
+    <message>
+        <source>%1 cx</source>
+        <translation>%1 boxes</translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
     </message>
 </context>
 <context>
@@ -484,10 +605,6 @@
         <translation> — restarted automatically at %1</translation>
     </message>
     <message>
-        <source>Parada por erro às %1: %2</source>
-        <translation>Stopped by an error at %1: %2</translation>
-    </message>
-    <message>
         <source>Iniciar</source>
         <translation>Start</translation>
     </message>
@@ -582,10 +699,6 @@
     <message>
         <source>Parado — reinício automático às %1</source>
         <translation>Stopped — automatic restart at %1</translation>
-    </message>
-    <message>
-        <source>reinício automático não concluído: %1</source>
-        <translation>automatic restart not completed: %1</translation>
     </message>
 </context>
 <context>

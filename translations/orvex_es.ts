@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>FaixaEstado</name>
+    <message>
+        <source>EM PRODUÇÃO</source>
+        <translation>EN PRODUCCIÓN</translation>
+    </message>
+    <message>
+        <source>AGUARDANDO LIGAÇÃO</source>
+        <translation>ESPERANDO CONEXIÓN</translation>
+    </message>
+    <message>
+        <source>PARADO</source>
+        <translation>DETENIDO</translation>
+    </message>
+</context>
+<context>
+    <name>FraseParada</name>
+    <message>
+        <source>O controlador da esteira desconectou antes de receber a resposta &quot;%1&quot;</source>
+        <translation>El controlador de la cinta se desconectó antes de recibir la respuesta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação</source>
+        <translation>Sin conexión con la base de datos; se intentará conectar de nuevo en la próxima operación</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados caiu e foi restabelecida; a operação em andamento foi interrompida</source>
+        <translation>La conexión con la base de datos se cayó y fue restablecida; la operación en curso fue interrumpida</translation>
+    </message>
+    <message>
+        <source>O banco de dados recusou a operação</source>
+        <translation>La base de datos rechazó la operación</translation>
+    </message>
+    <message>
+        <source>Leitura recusada: o campo %1 &apos;%2&apos; não é um número inteiro</source>
+        <translation>Lectura rechazada: el campo %1 '%2' no es un número entero</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um peso válido</source>
+        <translation>'%1' no es un peso válido</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa</source>
+        <translation>Etiqueta no impresa</translation>
+    </message>
+    <message>
+        <source>Erro desconhecido</source>
+        <translation>Error desconocido</translation>
+    </message>
+    <message>
+        <source>reinício automático não concluído: %1</source>
+        <translation>reinicio automático no concluido: %1</translation>
+    </message>
+    <message>
+        <source>Parada por erro às %1: %2</source>
+        <translation>Parada por error a las %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (o sistema informou: %2)</source>
+        <translation>%1 (el sistema informó: %2)</translation>
+    </message>
+</context>
+<context>
     <name>Impressora</name>
     <message>
         <source>nenhuma impressora informada</source>
@@ -141,6 +203,65 @@
     <message>
         <source>Contendo</source>
         <translation>Contiene</translation>
+    </message>
+</context>
+<context>
+    <name>PainelProducao</name>
+    <message>
+        <source>Última caixa</source>
+        <translation>Última caja</translation>
+    </message>
+    <message>
+        <source>Caixas hoje</source>
+        <translation>Cajas hoy</translation>
+    </message>
+    <message>
+        <source>Kg líquidos hoje</source>
+        <translation>Kg netos hoy</translation>
+    </message>
+    <message>
+        <source>Caixas por minuto (últimos 10 min)</source>
+        <translation>Cajas por minuto (últimos 10 min)</translation>
+    </message>
+    <message>
+        <source>Erros hoje</source>
+        <translation>Errores hoy</translation>
+    </message>
+    <message>
+        <source>Ordem de produção / item</source>
+        <translation>Orden de producción / ítem</translation>
+    </message>
+    <message>
+        <source>Produzido</source>
+        <translation>Producido</translation>
+    </message>
+    <message>
+        <source>Restante</source>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Peso na balança</source>
+        <translation>Peso en la báscula</translation>
+    </message>
+    <message>
+        <source>Falha sem mensagem</source>
+        <translation>Falla sin mensaje</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Correcta</translation>
+    </message>
+    <message>
+        <source>OP %1 / item %2</source>
+        <translation>OP %1 / ítem %2</translation>
+    </message>
+    <message>
+        <source>%1 cx</source>
+        <translation>%1 cj</translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 de %2</translation>
     </message>
 </context>
 <context>
@@ -484,10 +605,6 @@
         <translation> — reiniciada automáticamente a las %1</translation>
     </message>
     <message>
-        <source>Parada por erro às %1: %2</source>
-        <translation>Parada por error a las %1: %2</translation>
-    </message>
-    <message>
         <source>Iniciar</source>
         <translation>Iniciar</translation>
     </message>
@@ -582,10 +699,6 @@
     <message>
         <source>Parado — reinício automático às %1</source>
         <translation>Parado — reinicio automático a las %1</translation>
-    </message>
-    <message>
-        <source>reinício automático não concluído: %1</source>
-        <translation>reinicio automático no concluido: %1</translation>
     </message>
 </context>
 <context>

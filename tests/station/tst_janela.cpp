@@ -1,5 +1,11 @@
 // The station window: its states, keys, caption, grid paging and filter, and the monitor log.
 #include "EstacaoTeste.h"
+#include "DelegadoCoresGrade.h"
+#include "FaixaEstado.h"
+#include "Excecao.h"
+#include "FraseParada.h"
+#include "PainelProducao.h"
+#include "ProducaoDoDia.h"
 #include "Idiomas.h"
 #include "Impressora.h"
 #include "ListaErros.h"
@@ -104,6 +110,56 @@ class TstJanela : public QObject {
     template <typename T> T *controle(const char *nome) { return e().janela()->findChild<T *>(nome); }
     QPushButton *botao() { return controle<QPushButton>("btnInicio"); }
     QColor corPainel() { return controle<QWidget>("pnInicio")->palette().color(QPalette::Window); }
+    FaixaEstado *faixa() { return controle<FaixaEstado>("pnEstado"); }
+    QString textoDe(const char *nome) { return controle<QLabel>(nome)->text(); }
+    const ProducaoDoDia &producao() { return e().janela()->producaoDoDia(); }
+
+    // The figures of the day the rows hold for line 10 (the panel's own reading is not used).
+    struct Figuras {
+        int caixas = 0;
+        double kg = 0;
+        int erros = 0;
+        QString ultimoErro;
+        double produzido = 0;
+        bool operator==(const Figuras &) const = default;
+    };
+    Figuras figurasDasLinhas(const QDate &dia, int linha = 10)
+    {
+        const QString de = QStringLiteral(
+            " from orvex_pcp.producao_automatica l"
+            " left join orvex_pcp.lote_entrada le on le.id_lote_entrada = l.id_lote_entrada"
+            " where (coalesce(l.id_linha_producao, 0) = %1 or %1 = 0) and cast(l.data_criacao as date) = '%2'")
+            .arg(linha).arg(dia.toString(Qt::ISODate));
+        const QString caixa = QStringLiteral(" l.mensagem_erro = 'Gerado Lote Entrada'");
+        Figuras f;
+        f.caixas = e().valor("select count(*)" + de + " and" + caixa).toInt();
+        f.kg = e().valor("select coalesce(sum(le.peso), 0)" + de + " and" + caixa).toDouble();
+        f.erros = e().valor("select count(*)" + de + " and not" + caixa).toInt();
+        f.ultimoErro = e().valor("select case when" + caixa + " then '' else l.mensagem_erro end" + de
+                                 + " order by l.id_producao_automatica desc limit 1");
+        // The item of the newest box, counted as the item counts (boxes or kg).
+        f.produzido = e().valor("select case when coalesce(i.tipo_unidade_medida, 'U') = 'U' then t.caixas else t.peso end"
+                                " from orvex_pcp.item_tabela_pcp_produzido t join orvex_pcp.item_tabela_pcp i"
+                                " on i.id_item_tabela_pcp = t.id_item_tabela_pcp where t.id_item_tabela_pcp ="
+                                " (select le.id_item_tabela_pcp" + de + " and" + caixa
+                                + " order by l.id_producao_automatica desc limit 1)").toDouble();
+        return f;
+    }
+    Figuras figurasDoPainel()
+    {
+        Figuras f;
+        f.caixas = producao().caixas();
+        f.kg = std::round(producao().pesoLiquido() * 1000) / 1000;
+        f.erros = producao().erros();
+        f.ultimoErro = producao().ultimo() ? producao().ultimo()->erro : QString();
+        f.produzido = producao().item() ? producao().item()->produzido : 0;
+        return f;
+    }
+    static QString descrever(const Figuras &f)
+    {
+        return QStringLiteral("%1 caixas, %2 kg, %3 erros, último \"%4\", item %5")
+            .arg(f.caixas).arg(f.kg).arg(f.erros).arg(f.ultimoErro).arg(f.produzido);
+    }
 
     void abrir()
     {
@@ -126,14 +182,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(janela));
         QCOMPARE(janela->findChild<QLineEdit *>("edtprogresso")->text(), QString("Aguardando iniciar o processo..."));
         QCOMPARE(janela->findChild<QPushButton *>("btnInicio")->text(), QString("Iniciar"));
-        QCOMPARE(janela->findChild<QWidget *>("pnInicio")->palette().color(QPalette::Window), QColor(0, 128, 0));
+        const QColor corBotao = janela->findChild<QWidget *>("pnInicio")->palette().color(QPalette::Window);
         QCOMPARE(janela->findChild<QLineEdit *>("edtestacao")->text(), QString("ESTACAO01"));
         QCOMPARE(janela->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
         delete janela;
 
         QVERIFY(e().iniciar());
         QCOMPARE(botao()->text(), QString("Parar"));
-        QCOMPARE(corPainel(), QColor(204, 0, 0));
+        QCOMPARE(corPainel(), corBotao);
         QVERIFY(!controle<QComboBox>("DBLookupComboBox1")->isEnabled());
         QVERIFY(!controle<QDateEdit>("cxDateEdit1")->isEnabled());
         // Locked, yet as legible as when it could be changed.
@@ -150,7 +206,7 @@ private slots:
         QCOMPARE(e().status(), QString("Parado"));
         QCOMPARE(controle<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
         QCOMPARE(botao()->text(), QString("Iniciar"));
-        QCOMPARE(corPainel(), QColor(0, 128, 0));
+        QCOMPARE(corPainel(), corBotao);
         QVERIFY(controle<QComboBox>("DBLookupComboBox1")->isEnabled());
         QVERIFY(e().janela()->close());
     }
@@ -386,6 +442,170 @@ private slots:
         QVERIFY(linhas->maxVisibleItems() >= linhas->count());
     }
 
+    // The band says from across the line whether it runs: red at open, amber while the
+    // controller has not connected, green once it has, red with the cause after a stop by an
+    // error. The start button's panel keeps its one colour through all of it.
+    void faixaDeEstado()
+    {
+        using Estado = FaixaEstado::Estado;
+        const auto confere = [&](Estado estado, const QString &titulo, const QColor &cor) {
+            QTRY_COMPARE(faixa()->estado(), estado);
+            QCOMPARE(faixa()->titulo(), titulo);
+            QCOMPARE(faixa()->palette().color(QPalette::Window), cor);
+        };
+        QVERIFY(e().abrirJanela());
+        confere(Estado::Parado, "PARADO", QColor(200, 0, 0));
+        QCOMPARE(faixa()->detalhe(), QString());
+        const QColor corBotao = corPainel();
+
+        QVERIFY(e().iniciar(10, false));
+        confere(Estado::AguardandoLigacao, "AGUARDANDO LIGAÇÃO", QColor(255, 176, 0));
+        QVERIFY2(faixa()->detalhe().startsWith("Controlador Torfresma 127.0.0.1:"), qPrintable(faixa()->detalhe()));
+        QCOMPARE(faixa()->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QVERIFY(e().conectarControlador());
+        confere(Estado::EmProducao, "EM PRODUÇÃO", QColor(0, 128, 0));
+        QCOMPARE(faixa()->detalhe(), controle<QComboBox>("DBLookupComboBox1")->currentText());
+        QCOMPARE(corPainel(), corBotao);
+
+        // A letter in the product code ends the thread: the line stops by an error.
+        QCOMPARE(e().enviar(QStringLiteral("00000A1230000001001R1012%15500g"), 800), QString());
+        confere(Estado::Parado, "PARADO", QColor(200, 0, 0));
+        QVERIFY2(faixa()->detalhe().startsWith("Parada por erro às "), qPrintable(faixa()->detalhe()));
+        QCOMPARE(faixa()->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(corPainel(), corBotao);
+        QCOMPARE(botao()->text(), QString("Iniciar"));
+    }
+
+    // A run of good and bad readings: the panel, kept by what the station hands over, shows
+    // what the rows hold; an Atualizar while it runs (rows both read and then handed over
+    // count once), a change of line and one of date read them again to the same figures.
+    void painelSegueAsLinhas()
+    {
+        const auto l = &EstacaoTeste::leitura;
+        const QString ok = QStringLiteral("200: Transação OK");
+        // reading, reply; the refused pre-labels 9999 and 1001 (already boxed) name no line
+        const QList<QPair<QString, QString>> leituras{
+            {l("123", 1001, 12, 15500), ok},
+            {l("123", 9999, 12, 15500), "400: " + MensagensErro::ERROR_0004},
+            {l("123", 1002, 12, 10400), "400: " + MensagensErro::ERROR_0008},
+            {l("123", 1002, 12, 16200), ok},
+            {l("123", 1003, 21, 15500), "400: " + MensagensErro::ERROR_0012},
+            {l("123", 1003, 12, 14800), ok},
+            {l("123", 1001, 12, 15600), "400: " + MensagensErro::ERROR_0005},
+            {l("123", 1004, 0, 15500), "400: " + MensagensErro::ERROR_0011},
+        };
+        QVERIFY(e().iniciar());
+        const QDate hoje = controle<QDateEdit>("cxDateEdit1")->date();
+        for (int i = 0; i < leituras.size(); ++i) {
+            QCOMPARE(e().enviar(leituras[i].first), leituras[i].second);
+            if (i == 3) { // the operator's Atualizar while the line runs
+                QTRY_COMPARE(producao().caixas(), 2);
+                e().janela()->btnatualizarClick();
+            }
+        }
+        const Figuras linhas = figurasDasLinhas(hoje);
+        QCOMPARE(linhas.caixas, 3);
+        QVERIFY(linhas.erros >= 3);
+        QCOMPARE(linhas.ultimoErro, MensagensErro::ERROR_0011);
+        QVERIFY(linhas.produzido >= 3);
+        QTRY_VERIFY2(figurasDoPainel() == linhas, qPrintable(descrever(figurasDoPainel()) + " / " + descrever(linhas)));
+        QCOMPARE(producao().caixasPorMinuto(QDateTime::currentDateTime()), 0.3);
+        e().janela()->RegistrosGravados({}); // shows the figures now
+        QCOMPARE(textoDe("lblCaixasHoje"), QString("3"));
+        QCOMPARE(textoDe("lblErrosHoje"), QString::number(linhas.erros));
+        QCOMPARE(textoDe("lblResultadoUltimaCaixa"), MensagensErro::ERROR_0011);
+        QCOMPARE(textoDe("lblPesoUltimaCaixa"), QString("15,500 kg"));
+        QCOMPARE(textoDe("lblOrdemItem").left(7), QString("OP 100 "));
+        QVERIFY(e().parar());
+
+        e().janela()->btnatualizarClick();
+        QVERIFY2(figurasDoPainel() == linhas, qPrintable(descrever(figurasDoPainel())));
+        auto *lista = controle<QComboBox>("DBLookupComboBox1");
+        const auto escolher = [&](double linha) {
+            const int i = lista->findData(linha);
+            lista->setCurrentIndex(i);
+            emit lista->activated(i);
+        };
+        escolher(0);
+        QVERIFY2(figurasDoPainel() == figurasDasLinhas(hoje, 0), qPrintable(descrever(figurasDoPainel())));
+        escolher(10);
+        QVERIFY2(figurasDoPainel() == linhas, qPrintable(descrever(figurasDoPainel())));
+        controle<QDateEdit>("cxDateEdit1")->setDate(hoje.addDays(-1));
+        QCOMPARE(figurasDoPainel(), Figuras());
+        QVERIFY(!producao().ultimo());
+        QCOMPARE(producao().caixasPorMinuto(QDateTime::currentDateTime()), 0.0);
+        controle<QDateEdit>("cxDateEdit1")->setDate(hoje);
+        QVERIFY2(figurasDoPainel() == linhas, qPrintable(descrever(figurasDoPainel())));
+    }
+
+    // On a 1024x768 line screen: the band's state whole in large type, the panel's weight large,
+    // the grid in its 12-point type with rows to match and the message column showing the code
+    // and the start of its text (the whole in its tooltip). A selected row keeps its colour,
+    // framed. The grid's type follows the local setting.
+    void legivelEm1024()
+    {
+        e().admin(linhasDoLog(3, 10, 1000));
+        QVERIFY(e().abrirJanela());
+        auto *janela = e().janela();
+        janela->setWindowState(Qt::WindowNoState);
+        janela->resize(1024, 768);
+        QTRY_COMPARE(janela->width(), 1024);
+        QCoreApplication::processEvents();
+        auto *titulo = faixa()->findChild<QLabel *>("lblEstado");
+        QVERIFY(titulo->font().pointSize() >= 24);
+        QVERIFY(titulo->width() >= titulo->sizeHint().width());
+        QVERIFY(faixa()->geometry().right() < janela->width());
+        auto *painel = controle<PainelProducao>("pnProducao");
+        QVERIFY(painel->isVisible());
+        QVERIFY(painel->findChild<QLabel *>("lblPesoUltimaCaixa")->font().pointSize() >= 24);
+        QVERIFY(painel->geometry().right() < janela->width());
+
+        auto *grade = controle<QTableView>("cxGrid1DBTableView1");
+        QVERIFY(grade->font().pointSize() >= 12);
+        const QFontMetrics metrica(grade->font());
+        QVERIFY(grade->rowHeight(0) >= metrica.height() + 4);
+        const int mensagem = grade->model()->columnCount() - 1;
+        QVERIFY(!grade->isColumnHidden(mensagem));
+        QVERIFY2(grade->columnWidth(mensagem) >= metrica.horizontalAdvance("ERROR_0002: Não leitura de"),
+                 qPrintable(QString::number(grade->columnWidth(mensagem))));
+        QVERIFY(grade->columnViewportPosition(mensagem) + grade->columnWidth(mensagem) <= grade->viewport()->width());
+        QCOMPARE(grade->model()->index(0, mensagem).data(Qt::ToolTipRole), grade->model()->index(0, mensagem).data());
+
+        // Row 0 is a general error: selected, its empty product cell keeps the colour and
+        // its top edge carries the frame.
+        grade->selectRow(0);
+        const QRect celula = grade->visualRect(grade->model()->index(0, 2));
+        QVERIFY(!celula.isEmpty());
+        const QImage imagem = grade->viewport()->grab().toImage();
+        const qreal escala = imagem.devicePixelRatio();
+        QCOMPARE(imagem.pixelColor((QPointF(celula.center()) * escala).toPoint()), janela->corErroGeral());
+        QCOMPARE(imagem.pixelColor((QPointF(celula.center().x(), celula.top() + 1) * escala).toPoint()),
+                 DelegadoCoresGrade::kCorMoldura);
+
+        // Running, a box printed, and the controller gone: the band's cause, the link line (the
+        // controller waited on, the printer's last label) and the panel's figures still fit.
+        QVERIFY(e().iniciar());
+        QCOMPARE(e().enviar(EstacaoTeste::leitura("123", 1001, 12, 15500)), QString("200: Transação OK"));
+        e().controlador().abort();
+        QTRY_COMPARE(faixa()->estado(), FaixaEstado::Estado::AguardandoLigacao);
+        QTRY_COMPARE(e().janela()->estadosLigacoes().size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(janela->width(), 1024);
+        QVERIFY(janela->minimumSizeHint().width() <= 1024);
+        QVERIFY(e().parar());
+
+        QTemporaryDir pasta;
+        const QString ini = pasta.filePath("station.ini");
+        {
+            QSettings config(ini, QSettings::IniFormat);
+            config.setValue("grade/tamanho_fonte", 16);
+        }
+        qputenv("ORVEX_STATION_INI", QFile::encodeName(ini));
+        TF_ProducaoAutomatizada outra;
+        qunsetenv("ORVEX_STATION_INI");
+        QCOMPARE(outra.findChild<QTableView *>("cxGrid1DBTableView1")->font().pointSize(), 16);
+    }
+
     void logDoCiclo()
     {
         QVERIFY(e().iniciar());
@@ -475,6 +695,14 @@ private slots:
         const QList<QPair<QString, QStringList>> tabela{
             {"btnInicio", {"Iniciar", "Iniciar", "Start"}},
             {"edtprogresso", {"Parado", "Detenido", "Stopped"}},
+            {"lblEstado", {"PARADO", "DETENIDO", "STOPPED"}},
+            {"faixa 0", {"EM PRODUÇÃO", "EN PRODUCCIÓN", "RUNNING"}},
+            {"faixa 2", {"AGUARDANDO LIGAÇÃO", "ESPERANDO CONEXIÓN", "WAITING FOR A LINK"}},
+            {"rótulo", {"Última caixa", "Última caja", "Last box"}},
+            {"rótulo", {"Caixas hoje", "Cajas hoy", "Boxes today"}},
+            {"rótulo", {"Kg líquidos hoje", "Kg netos hoy", "Net kg today"}},
+            {"rótulo", {"Erros hoje", "Errores hoy", "Errors today"}},
+            {"rótulo", {"Restante", "Pendiente", "Remaining"}},
             {"btnatualizar", {"Atualizar", "Actualizar", "Refresh"}},
             {"btnatualizar.dica", {"Atualiza Informações", "Actualiza la información", "Reload the boxes"}},
             {"btnTabelaErros.dica", {"Tabela de Erros PLC/ERP", "Tabla de errores PLC/ERP", "PLC/ERP error table"}},
@@ -507,6 +735,10 @@ private slots:
             }
             if (controle == "título")
                 return janela.windowTitle();
+            if (controle.startsWith("faixa "))
+                return FaixaEstado::tituloDe(FaixaEstado::Estado(controle.mid(6).toInt()));
+            if (auto *rotulo = qobject_cast<QLabel *>(filho))
+                return rotulo->text();
             if (controle == "botão padrão")
                 return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
             if (controle == "calendário")
@@ -536,12 +768,14 @@ private slots:
         // Texts without a letter (numbers, operators) are the same everywhere; these words are
         // too, read with the accelerators, digits and slashes taken out.
         QTest::addColumn<QStringList>("iguais");
-        const QStringList emTodas{"Zoom", "Total:", "SEL"};
+        // "F" is the F10 key's name in the station's legend.
+        const QStringList emTodas{"Zoom", "Total:", "SEL", "F"};
         QTest::newRow("espanhol") << 2
                                   << emTodas + QStringList{"Empresa", "Empresa:", "Documento", "Código", "Campo:",
                                                            "Minúsculas", "Página anterior", "Última página",
-                                                           "Página de", "Período: a"};
-        QTest::newRow("inglês") << 3 << emTodas + QStringList{"OK"};
+                                                           "Página de", "Período: a", "Registro", "Tara", "OP",
+                                                           "Iniciar", ", kg"};
+        QTest::newRow("inglês") << 3 << emTodas + QStringList{"OK", "Serial"};
     }
 
     void janelasNoIdiomaDoOperador()
@@ -589,6 +823,8 @@ private slots:
                      return textosVisiveis(&janela) + textosDoRelatorio(janela.relatorio);
                  });
              }},
+            // The station with its state band and its production panel.
+            {"estação", [&] { return novaACadaLeitura([] { return new TF_ProducaoAutomatizada; }); }},
             {"janela base", [&] { return novaACadaLeitura([] { return new TF_Global_Form5; }); }},
             {"janela base com Sair", [&] { return novaACadaLeitura([] { return new TF_Single_Form5; }); }},
             {"mensagem", [&] { return novaACadaLeitura([] { return new TF_MensagemPadrao; }); }},
@@ -634,6 +870,52 @@ private slots:
             }
         }
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    // The stop line is one sentence in the operator's language; what a system worded (the
+    // database server, the client library) stays as written, inside the sentence.
+    void causaDaParadaNoIdioma_data()
+    {
+        QTest::addColumn<int>("idioma");
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("esperado");
+        const QString semResposta =
+            QStringLiteral("O controlador da esteira desconectou antes de receber a resposta \"200: Transação OK\"");
+        const QString semBanco = ComTextoDoSistema(
+            "Sem conexão com o banco de dados; a conexão será tentada de novo na próxima operação",
+            "server closed the connection unexpectedly");
+        const QString recusada = FraseParada::doBanco(ErroBancoDados("duplicate key value violates unique constraint \"x\"", "23505"));
+        QTest::newRow("português") << 1 << semResposta << "Parada por erro às 10:15:02: " + semResposta;
+        QTest::newRow("espanhol, controlador")
+            << 2 << semResposta
+            << "Parada por error a las 10:15:02: El controlador de la cinta se desconectó antes de recibir la respuesta"
+               " \"200: Transação OK\"";
+        QTest::newRow("inglês, sem banco")
+            << 3 << semBanco
+            << "Stopped by an error at 10:15:02: No connection to the database; it will be tried again at the next"
+               " operation (the system said: server closed the connection unexpectedly)";
+        QTest::newRow("espanhol, o servidor recusou")
+            << 2 << recusada
+            << "Parada por error a las 10:15:02: La base de datos rechazó la operación (el sistema informó:"
+               " duplicate key value violates unique constraint \"x\")";
+        QTest::newRow("inglês, reinício sem banco")
+            << 3 << "reinício automático não concluído: " + semBanco
+            << "Stopped by an error at 10:15:02: automatic restart not completed: No connection to the database; it"
+               " will be tried again at the next operation (the system said: server closed the connection unexpectedly)";
+        QTest::newRow("inglês, PLC") << 3 << "PLC opc.tcp://127.0.0.1:48010: Erro desconhecido"
+                                     << "Stopped by an error at 10:15:02: PLC opc.tcp://127.0.0.1:48010: Unknown error";
+        QTest::newRow("inglês, leitura")
+            << 3 << "Leitura recusada: o campo produto '00000A123' não é um número inteiro"
+            << "Stopped by an error at 10:15:02: Reading refused: the field produto '00000A123' is not a whole number";
+    }
+
+    void causaDaParadaNoIdioma()
+    {
+        QFETCH(int, idioma);
+        QFETCH(QString, causa);
+        QFETCH(QString, esperado);
+        Idiomas::aplicar(idioma);
+        QCOMPARE(FraseParada::porErro("10:15:02", causa), esperado);
     }
 
     // Atualizar and Erros can be hit with gloves.

@@ -1,7 +1,8 @@
-// The station's error texts, the grid's colour groups, the received-text slots and the
-// monitor log's daily files.
+// The station's error texts, the grid's colour groups, the received-text slots, the monitor
+// log's daily files and the production panel's figures.
 #include "ArquivoMonitoragem.h"
 #include "MensagensErro.h"
+#include "ProducaoDoDia.h"
 #include "TextosRecebidos.h"
 
 #include <QDir>
@@ -249,6 +250,95 @@ private slots:
         arquivo.acrescentar("outro dia", agora.addDays(1));
         arquivo.flush();
         QCOMPARE(avisos.size(), 2);
+    }
+
+    // The panel's figures: the rows read, then what the station hands over, reading by reading.
+    // Rows of another line or day, and rows the reading already counted, change nothing.
+    void producaoDoDia()
+    {
+        using Efeito = ProducaoDoDia::Efeito;
+        const QDateTime agora(QDate(2026, 12, 18), QTime(10, 0));
+        ProducaoDoDia::Leitura lida;
+        lida.linha = 10;
+        lida.caixas = 2;
+        lida.pesoLiquido = 30;
+        lida.erros = 1;
+        lida.item = ProducaoDoDia::Item{100, 7, true, 10, 2};
+        // Boxes 41 (11 minutes ago) and 42 (5 minutes ago), error row 900 (a minute ago).
+        lida.recentes = {{800, 41, 660}, {801, 42, 300}, {900, 0, 60}};
+        const auto caixa = [](double linha, qint64 lote, double kg, qint64 item) {
+            RegistroProducao r;
+            r.linha = linha;
+            r.lote = lote;
+            r.peso = kg;
+            r.ordem = 100;
+            r.item = item;
+            return r;
+        };
+        const auto erro = [](double linha, qint64 id, const QString &texto) {
+            RegistroProducao r;
+            r.id = id;
+            r.linha = linha;
+            r.peso = 10.4;
+            r.erro = texto;
+            return r;
+        };
+        struct Caso {
+            const char *nome;
+            std::function<void(ProducaoDoDia::Leitura &)> preparo;
+            QList<RegistroProducao> registros;
+            QList<Efeito> efeitos;
+            int caixas;
+            double kg;
+            int erros;
+            QString ultimoErro; // "-": no last row
+            double produzido;
+            double porMinuto;
+        };
+        const QList<Caso> casos{
+            {"boa e ruim", {}, {caixa(10, 43, 15.5, 7), erro(10, 901, ERROR_0008)}, {Efeito::Contado, Efeito::Contado},
+             3, 45.5, 2, ERROR_0008, 3, 0.2},
+            {"outra linha", {}, {caixa(11, 43, 15.5, 7), erro(0, 901, ERROR_0004)}, {Efeito::Ignorado, Efeito::Ignorado},
+             2, 30, 1, "-", 2, 0.1},
+            {"todas as linhas", [](auto &l) { l.linha = 0; }, {caixa(11, 43, 15.5, 7), erro(0, 901, ERROR_0004)},
+             {Efeito::Contado, Efeito::Contado}, 3, 45.5, 2, ERROR_0004, 3, 0.2},
+            {"outro dia", [](auto &l) { l.hoje = false; }, {caixa(10, 43, 15.5, 7)}, {Efeito::Ignorado}, 2, 30, 1, "-", 2, 0.1},
+            {"já lidas", {}, {caixa(10, 42, 15.5, 7), erro(10, 900, ERROR_0008)}, {Efeito::Ignorado, Efeito::Ignorado},
+             2, 30, 1, "-", 2, 0.1},
+            {"item em kg", [](auto &l) { l.item = ProducaoDoDia::Item{100, 7, false, 100, 40}; },
+             {caixa(10, 43, 15.5, 7), caixa(10, 44, 14.5, 7)}, {Efeito::Contado, Efeito::Contado}, 4, 60, 1, "", 70, 0.3},
+            {"outro item", {}, {caixa(10, 43, 15.5, 8)}, {Efeito::OutroItem}, 3, 45.5, 1, "", 2, 0.2},
+            {"falha sem texto", {}, {erro(10, 901, QString())}, {Efeito::Contado}, 2, 30, 2, "", 2, 0.1},
+        };
+        for (const Caso &caso : casos) {
+            ProducaoDoDia::Leitura leitura = lida;
+            if (caso.preparo)
+                caso.preparo(leitura);
+            ProducaoDoDia producao;
+            producao.carregar(leitura, agora);
+            QList<Efeito> efeitos;
+            for (const RegistroProducao &r : caso.registros)
+                efeitos << producao.registrar(r, agora);
+            const QString ultimo = producao.ultimo() ? producao.ultimo()->erro : QStringLiteral("-");
+            const QString visto = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                      .arg(producao.caixas()).arg(producao.pesoLiquido()).arg(producao.erros())
+                                      .arg(ultimo).arg(producao.item()->produzido).arg(producao.caixasPorMinuto(agora));
+            const QString esperado = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                         .arg(caso.caixas).arg(caso.kg).arg(caso.erros).arg(caso.ultimoErro)
+                                         .arg(caso.produzido).arg(caso.porMinuto);
+            QVERIFY2(visto == esperado && efeitos == caso.efeitos, qPrintable(QString::fromUtf8(caso.nome) + ": " + visto));
+        }
+        // A failure row without text fails all the same; the box's own row is its result.
+        ProducaoDoDia producao;
+        producao.carregar(lida, agora);
+        producao.registrar(erro(10, 901, QString()), agora);
+        QVERIFY(!producao.ultimo()->caixa);
+        producao.registrar(caixa(10, 43, 15.5, 7), agora);
+        QVERIFY(producao.ultimo()->caixa);
+        // Ten minutes on, the boxes have left the rate.
+        QCOMPARE(producao.caixasPorMinuto(agora.addSecs(601)), 0.0);
+        QCOMPARE(ProducaoDoDia::pesoDaLeitura("0000001230000001001R1012%15500g"), 15.5);
+        QCOMPARE(ProducaoDoDia::pesoDaLeitura("ERRO11"), 0.0);
     }
 };
 
