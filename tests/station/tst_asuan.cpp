@@ -242,7 +242,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DTR"), QString("0"), kPrazoMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_plc.chamadas().count("escrever DSR=1"), dsrAntes + 1, kPrazoMs);
         const QString repetida = ": Caixa repetida (igual à anterior): nada gravado, DTR e DSR reiniciados";
-        QCOMPARE(EstacaoTeste::linhasCom(log, repetida), 1);
+        // The log line reaches the window after the write that ends the dialogue.
+        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, repetida), 1, kPrazoMs);
         // No second reset while the PLC leaves its tags as they are.
         QTest::qWait(300);
         QCOMPARE(EstacaoTeste::linhasCom(log, repetida), 1);
