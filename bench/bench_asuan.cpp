@@ -171,17 +171,22 @@ public:
         ClientePlc::observar(nullptr);
         s_atual = nullptr;
     }
-    // Per box, from the given box on.
-    std::vector<double> ms(int desde) const
-    {
-        std::lock_guard trava(m_trava);
-        return std::vector<double>(m_ms.begin() + std::min<size_t>(size_t(desde), m_ms.size()), m_ms.end());
-    }
+    // Per box, from the given box on: the whole share, and its two steps (until the reset's
+    // DSR = 0 is written, which the box's processing begins with; from there to DSR = 1).
+    std::vector<double> ms(int desde) const { return aPartir(m_ms, desde); }
+    std::vector<double> ateReset(int desde) const { return aPartir(m_ateResetMs, desde); }
+    std::vector<double> aposReset(int desde) const { return aPartir(m_aposResetMs, desde); }
 
 private:
     using Evento = ClientePlc::EventoPlc;
 
     static void observar(const Evento &e) { s_atual->registrar(e); }
+
+    std::vector<double> aPartir(const std::vector<double> &v, int desde) const
+    {
+        std::lock_guard trava(m_trava);
+        return std::vector<double>(v.begin() + std::min<size_t>(size_t(desde), v.size()), v.end());
+    }
 
     void registrar(const Evento &e)
     {
@@ -195,17 +200,27 @@ private:
                 m_vistoNs = m_mudancaNs >= 0 ? m_mudancaNs : e.ns;
             m_mudancaNs = -1;
         } else if (e.tipo == Evento::Tipo::Escrita && e.indice == TThreadLeitura::kItemEscrita
+                   && e.valor == QLatin1String("0")) {
+            if (m_vistoNs >= 0 && m_resetNs < 0)
+                m_resetNs = e.ns;
+        } else if (e.tipo == Evento::Tipo::Escrita && e.indice == TThreadLeitura::kItemEscrita
                    && e.valor == QLatin1String("1")) {
-            if (m_vistoNs >= 0)
+            if (m_vistoNs >= 0) {
                 m_ms.push_back(double(e.ns - m_vistoNs) / 1e6);
-            m_vistoNs = m_mudancaNs = -1;
+                // Both steps only for a box whose reset came between, so that they add up.
+                if (m_resetNs >= 0) {
+                    m_ateResetMs.push_back(double(m_resetNs - m_vistoNs) / 1e6);
+                    m_aposResetMs.push_back(double(e.ns - m_resetNs) / 1e6);
+                }
+            }
+            m_vistoNs = m_mudancaNs = m_resetNs = -1;
         }
     }
 
     static inline ParteEstacao *s_atual = nullptr;
     mutable std::mutex m_trava;
-    qint64 m_mudancaNs = -1, m_vistoNs = -1;
-    std::vector<double> m_ms;
+    qint64 m_mudancaNs = -1, m_vistoNs = -1, m_resetNs = -1;
+    std::vector<double> m_ms, m_ateResetMs, m_aposResetMs;
 };
 
 double cpuDoProcesso()
@@ -354,6 +369,7 @@ int executarBancada(const Opcoes &o)
     const std::vector<double> deles = leiturasNodeOpcua(portaPlc, o.leituras);
     const std::vector<double> ciclos = sim.ciclosMs(kAquecimento);
     const std::vector<double> partes = parte.ms(kAquecimento);
+    const std::vector<double> ateReset = parte.ateReset(kAquecimento), aposReset = parte.aposReset(kAquecimento);
 
     janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
     QPointer<TThreadLeitura> thread = ThreadLeituraAtual.data();
@@ -369,6 +385,10 @@ int executarBancada(const Opcoes &o)
                 percentil(ciclos, 0.50), percentil(ciclos, 0.99), ciclos.size());
     std::printf("  the station's own share of it:     p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu boxes)\n",
                 percentil(partes, 0.50), percentil(partes, 0.99), percentil(partes, 1.0), partes.size());
+    std::printf("    seen to DSR = 0 written (data read, hand-over to the window's thread): p50 %.2f ms, p99 %.2f ms\n",
+                percentil(ateReset, 0.50), percentil(ateReset, 0.99));
+    std::printf("    DSR = 0 to DSR = 1 written (the box, its label, the reset's writes): p50 %.2f ms, p99 %.2f ms\n",
+                percentil(aposReset, 0.50), percentil(aposReset, 0.99));
     std::printf("  as the server revised them:        %s\n", intervalos.toUtf8().constData());
     std::printf("  one OPC UA Read, raw round trip:   p50 %.3f ms, p99 %.3f ms (%d reads)\n", percentil(crus, 0.50),
                 percentil(crus, 0.99), o.leituras);
