@@ -6,6 +6,9 @@
 //   - PLC library calls per box, counted through the station's wrapper (waits apart);
 //   - the time from DTR = 1 to DSR = 1 again as the PLC sees it (the simulator's lines, stamped
 //     here as they arrive), p50 and p99;
+//   - the station's own share of it, apart from the server's publishing interval: from the
+//     moment the station sees DTR = 1 (the wait woken by the change notification, or a read
+//     that found the flag raised first) to the return of its write of DSR = 1, p50, p99, max;
 //   - against it, the raw round trip of one OPC UA Read (ReadOPCItem) to the same server, and
 //     beside it the same Read through node-opcua's own client (bench/leitura-node-opcua.js);
 //   - the station's CPU while it waits for DTR with no box coming.
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <sys/resource.h>
 #include <vector>
 
@@ -152,6 +156,73 @@ private:
     std::vector<double> m_ciclosMs, m_confirmacoesMs;
 };
 
+// The station's own share of each box's cycle, from the PLC library's calls as the station
+// makes them. A change woken on counts only when the read that follows finds DTR = 1: the wait
+// also wakes on the station's own reset of the flag.
+class ParteEstacao {
+public:
+    ParteEstacao()
+    {
+        s_atual = this;
+        ClientePlc::observar(&ParteEstacao::observar);
+    }
+    ~ParteEstacao()
+    {
+        ClientePlc::observar(nullptr);
+        s_atual = nullptr;
+    }
+    // Per box, from the given box on: the whole share, and its two steps (until the reset's
+    // DSR = 0 is written, which the box's processing begins with; from there to DSR = 1).
+    std::vector<double> ms(int desde) const { return aPartir(m_ms, desde); }
+    std::vector<double> ateReset(int desde) const { return aPartir(m_ateResetMs, desde); }
+    std::vector<double> aposReset(int desde) const { return aPartir(m_aposResetMs, desde); }
+
+private:
+    using Evento = ClientePlc::EventoPlc;
+
+    static void observar(const Evento &e) { s_atual->registrar(e); }
+
+    std::vector<double> aPartir(const std::vector<double> &v, int desde) const
+    {
+        std::lock_guard trava(m_trava);
+        return std::vector<double>(v.begin() + std::min<size_t>(size_t(desde), v.size()), v.end());
+    }
+
+    void registrar(const Evento &e)
+    {
+        // Events come from the reading thread and the window's.
+        std::lock_guard trava(m_trava);
+        if (e.tipo == Evento::Tipo::Mudanca && e.indice == TThreadLeitura::kItemIdentificador) {
+            if (m_mudancaNs < 0)
+                m_mudancaNs = e.ns;
+        } else if (e.tipo == Evento::Tipo::Leitura && e.indice == TThreadLeitura::kItemIdentificador) {
+            if (e.valor == QLatin1String("1") && m_vistoNs < 0)
+                m_vistoNs = m_mudancaNs >= 0 ? m_mudancaNs : e.ns;
+            m_mudancaNs = -1;
+        } else if (e.tipo == Evento::Tipo::Escrita && e.indice == TThreadLeitura::kItemEscrita
+                   && e.valor == QLatin1String("0")) {
+            if (m_vistoNs >= 0 && m_resetNs < 0)
+                m_resetNs = e.ns;
+        } else if (e.tipo == Evento::Tipo::Escrita && e.indice == TThreadLeitura::kItemEscrita
+                   && e.valor == QLatin1String("1")) {
+            if (m_vistoNs >= 0) {
+                m_ms.push_back(double(e.ns - m_vistoNs) / 1e6);
+                // Both steps only for a box whose reset came between, so that they add up.
+                if (m_resetNs >= 0) {
+                    m_ateResetMs.push_back(double(m_resetNs - m_vistoNs) / 1e6);
+                    m_aposResetMs.push_back(double(e.ns - m_resetNs) / 1e6);
+                }
+            }
+            m_vistoNs = m_mudancaNs = m_resetNs = -1;
+        }
+    }
+
+    static inline ParteEstacao *s_atual = nullptr;
+    mutable std::mutex m_trava;
+    qint64 m_mudancaNs = -1, m_vistoNs = -1, m_resetNs = -1;
+    std::vector<double> m_ms, m_ateResetMs, m_aposResetMs;
+};
+
 double cpuDoProcesso()
 {
     rusage uso{};
@@ -182,6 +253,21 @@ std::vector<double> leiturasCruas(quint16 porta, int vezes)
     }
     plc.desconectar();
     return ms;
+}
+
+// The publishing and sampling intervals the server grants the station's library.
+QString intervalosRevisados(quint16 porta)
+{
+    ClientePlc plc;
+    plc.conectar(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(porta));
+    plc.adicionarItem(TThreadLeitura::kItemIdentificador, QStringLiteral("Esteira.DTR"));
+    const auto amostragem = plc.amostragemMs(TThreadLeitura::kItemIdentificador);
+    const QString texto = QStringLiteral("publishing interval %1 ms, DTR sampled every %2")
+                              .arg(plc.intervaloMudancasMs())
+                              .arg(amostragem ? QString::number(*amostragem) + QStringLiteral(" ms (0: on change)")
+                                              : QStringLiteral("(not told)"));
+    plc.desconectar();
+    return texto;
 }
 
 // The same Read through node-opcua's client: {p50, p99} in ms, or empty when it could not run.
@@ -234,6 +320,7 @@ int executarBancada(const Opcoes &o)
         ~ParadaSim() { parar(p); }
     } paradaSim{processoSim};
     Simulador sim(processoSim);
+    ParteEstacao parte;
     processoSim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processoSim.start(QStringLiteral("node"), {QStringLiteral(ORVEX_SOURCE_DIR "/sim/orvex-sim-asuan.js"),
                                                QStringLiteral("--port"), QString::number(portaPlc),
@@ -278,8 +365,11 @@ int executarBancada(const Opcoes &o)
     const double segundosOciosos = double(relogio.elapsed()) / 1000.0;
 
     const std::vector<double> crus = leiturasCruas(portaPlc, o.leituras);
+    const QString intervalos = intervalosRevisados(portaPlc);
     const std::vector<double> deles = leiturasNodeOpcua(portaPlc, o.leituras);
     const std::vector<double> ciclos = sim.ciclosMs(kAquecimento);
+    const std::vector<double> partes = parte.ms(kAquecimento);
+    const std::vector<double> ateReset = parte.ateReset(kAquecimento), aposReset = parte.aposReset(kAquecimento);
 
     janela->findChild<QPushButton *>(QStringLiteral("btnInicio"))->click();
     QPointer<TThreadLeitura> thread = ThreadLeituraAtual.data();
@@ -293,6 +383,13 @@ int executarBancada(const Opcoes &o)
                 double(chamadas) / o.caixas, double(esperas) / o.caixas);
     std::printf("  DTR = 1 to DSR = 1, as the PLC sees it: p50 %.2f ms, p99 %.2f ms (%zu boxes)\n",
                 percentil(ciclos, 0.50), percentil(ciclos, 0.99), ciclos.size());
+    std::printf("  the station's own share of it:     p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu boxes)\n",
+                percentil(partes, 0.50), percentil(partes, 0.99), percentil(partes, 1.0), partes.size());
+    std::printf("    seen to DSR = 0 written (data read, hand-over to the window's thread): p50 %.2f ms, p99 %.2f ms\n",
+                percentil(ateReset, 0.50), percentil(ateReset, 0.99));
+    std::printf("    DSR = 0 to DSR = 1 written (the box, its label, the reset's writes): p50 %.2f ms, p99 %.2f ms\n",
+                percentil(aposReset, 0.50), percentil(aposReset, 0.99));
+    std::printf("  as the server revised them:        %s\n", intervalos.toUtf8().constData());
     std::printf("  one OPC UA Read, raw round trip:   p50 %.3f ms, p99 %.3f ms (%d reads)\n", percentil(crus, 0.50),
                 percentil(crus, 0.99), o.leituras);
     if (deles.size() == 2)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <vector>
@@ -209,7 +210,9 @@ QString ClientePlc::ler(int indice)
         falhar(QStringLiteral("Leitura do item %1").arg(indice));
     if (qualidade != ORVEX_OPC_QUALIDADE_BOA)
         throw ErroPlc(QStringLiteral("Leitura do item %1: valor com qualidade ruim").arg(indice));
-    return textoC(valor, kTamanhoTexto);
+    QString lido = textoC(valor, kTamanhoTexto);
+    relatar(EventoPlc::Tipo::Leitura, indice, lido);
+    return lido;
 }
 
 QStringList ClientePlc::lerVarios(const QList<int> &indices)
@@ -242,6 +245,7 @@ void ClientePlc::escrever(int indice, const QString &texto)
     ++m_chamadas;
     if (m_biblioteca->write(m_conexao, m_grupo, item, TextoAnsi::codificar(texto).constData(), 0) != 0)
         falhar(QStringLiteral("Escrita do item %1").arg(indice));
+    relatar(EventoPlc::Tipo::Escrita, indice, texto);
 }
 
 bool ClientePlc::aguardarMudanca(int indice, int esperaMs)
@@ -257,7 +261,15 @@ bool ClientePlc::aguardarMudanca(int indice, int esperaMs)
     const std::int32_t mudou = m_biblioteca->wait(conexao, grupo, item, esperaMs);
     if (mudou == -1)
         falhar(QStringLiteral("Espera pelo item %1").arg(indice));
+    if (mudou == 1)
+        relatar(EventoPlc::Tipo::Mudanca, indice, {});
     return mudou == 1;
+}
+
+void ClientePlc::relatar(EventoPlc::Tipo tipo, int indice, const QString &valor)
+{
+    if (const Observador observador = m_observador.load())
+        observador({tipo, indice, valor, qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count())});
 }
 
 int ClientePlc::intervaloMudancasMs() const

@@ -67,6 +67,19 @@ public:
     static quint64 chamadas() { return m_chamadas.load(); }
     static quint64 esperas() { return m_esperas.load(); }
 
+    // What the station saw and did on the PLC, in the order it happened, for measuring its own
+    // share of the PLC's cycle: a wait that woke on a change, a read of one item with its value,
+    // a write with its text; `ns` on the steady clock when the call returned.
+    struct EventoPlc {
+        enum class Tipo { Mudanca, Leitura, Escrita } tipo;
+        int indice;
+        const QString &valor;
+        qint64 ns;
+    };
+    using Observador = void (*)(const EventoPlc &);
+    // Called on the calling thread for every client of the process; none by default.
+    static void observar(Observador observador) { m_observador = observador; }
+
 private:
     struct Biblioteca;
     std::int32_t handleItem(int indice) const;
@@ -85,4 +98,6 @@ private:
     QString m_recusaNomesItens;
     static inline std::atomic<quint64> m_chamadas{0};
     static inline std::atomic<quint64> m_esperas{0};
+    static inline std::atomic<Observador> m_observador{nullptr};
+    static void relatar(EventoPlc::Tipo tipo, int indice, const QString &valor);
 };

@@ -32,7 +32,10 @@ bool AssinaturaOpc::garantirAssinatura()
     if (const auto estado = m_estado.load(); estado != Estado::Nenhuma)
         return estado == Estado::Ativa;
     const double intervalo = m_opcoes.intervaloPublicacaoMs;
-    const uint32_t manterViva = uint32_t(std::max(1.0, m_opcoes.manterVivaAssinaturaMs / std::max(intervalo, 1.0)));
+    // Asked for 0, the interval is only known from the reply: the keep-alive count is reckoned
+    // on a usual floor so that the keep-alive period stays near the one wanted.
+    const double presumido = intervalo > 0 ? intervalo : m_opcoes.intervaloPublicacaoPresumidoMs;
+    const uint32_t manterViva = uint32_t(std::max(1.0, m_opcoes.manterVivaAssinaturaMs / std::max(presumido, 1.0)));
     try {
         const auto a = m_despachante.pedir(
             [&](const servico::CabecalhoPedido &c) {
@@ -41,9 +44,9 @@ bool AssinaturaOpc::garantirAssinatura()
             servico::CriarAssinaturaResposta, servico::respostaCriarAssinatura);
         m_id = a.id;
         m_estado = Estado::Ativa;
-        m_intervaloRevisadoMs = a.intervaloMs > 0 ? a.intervaloMs : intervalo;
+        m_intervaloRevisadoMs = a.intervaloMs > 0 ? a.intervaloMs : presumido;
         // Watched from now on: the first publish reply is owed within one keep-alive period.
-        const double revisado = (a.intervaloMs > 0 ? a.intervaloMs : intervalo) * (a.manterViva ? a.manterViva : manterViva);
+        const double revisado = m_intervaloRevisadoMs * (a.manterViva ? a.manterViva : manterViva);
         m_ultimaPublicacao = Relogio::now().time_since_epoch().count();
         m_prazoPublicacaoMs = int64_t(std::ceil(revisado));
         m_despachante.acordar();

@@ -8,7 +8,10 @@
 struct OpcoesConexaoOpc {
     int tempoLimiteMs = 5000;
     TransporteUaTcp::Limites limites;
-    double intervaloPublicacaoMs = 50;
+    // 0: the fastest the server allows (it revises the interval asked for to its floor).
+    double intervaloPublicacaoMs = 0;
+    // The keep-alive count is reckoned on this interval when the server's own is not known yet.
+    double intervaloPublicacaoPresumidoMs = 50;
     // The pace of reading a value that cannot be monitored by subscription.
     int intervaloLeituraMs = 50;
     uint32_t vidaCanalMs = 600000;

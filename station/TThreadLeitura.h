@@ -224,6 +224,10 @@ public:
     // The label's tare: every part rounded to three decimals, halves away from zero.
     static double TaraDaEtiqueta(double tara, double carretilha, double gancheira, double agregado,
                                  double taraAgregadaValor);
+    // The station's own numbers of the ready tag (DSR) and the data-ready tag (DTR); the data
+    // tags are 0 to QtdeTagLeitura.
+    static constexpr int kItemEscrita = 98;
+    static constexpr int kItemIdentificador = 99;
 private:
 
     // Boxes and lots.
@@ -311,10 +315,6 @@ private:
     // The PLC link: created and connected on the window's thread before the thread runs; the
     // object takes calls from both threads (see ClientePlc).
     std::shared_ptr<ClientePlc> m_plc;
-    // The station's own numbers of the ready tag (DSR) and the data-ready tag (DTR); the data
-    // tags are 0 to QtdeTagLeitura.
-    static constexpr int kItemEscrita = 98;
-    static constexpr int kItemIdentificador = 99;
     QString TagServer, TagIdent, TagRead, TagWrite;
     int QtdeTagLeitura = 31;
     // The reading thread's: the connection was found lost (it is looked for again after
