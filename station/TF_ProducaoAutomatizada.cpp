@@ -657,6 +657,7 @@ void TF_ProducaoAutomatizada::IniciarThread()
         }
     }
     pnProducao->mostrarPesoBalanca(std::nullopt); // shown again only by a line that weighs on its own scale
+    m_balancaAoVivo.reset();
     auto *thread = new TThreadLeitura(this, edtprogresso);
     if (thread->CriacaoInterrompida()) {
         delete thread;
@@ -1174,7 +1175,9 @@ void TF_ProducaoAutomatizada::DadosDescartados(const QString &texto)
 void TF_ProducaoAutomatizada::ssClientBalancaRead(const QByteArray &dados)
 {
     // A TCP scale streams its frames; the reading step cuts them.
-    m_textos.acrescentar(TextosRecebidos::ClienteBalanca, TextoAnsi::decodificar(dados));
+    const QString texto = TextoAnsi::decodificar(dados);
+    m_textos.acrescentar(TextosRecebidos::ClienteBalanca, texto);
+    AcompanharPeso(texto, true);
 }
 
 // Queued like a supplier's messages: a pre-label read while a box is processed is the next box.
@@ -1187,7 +1190,9 @@ void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray &dados)
 
 void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)
 {
-    m_textos.guardar(TextosRecebidos::ComPortBalanca, TextoAnsi::decodificar(dados).trimmed());
+    const QString texto = TextoAnsi::decodificar(dados).trimmed();
+    m_textos.guardar(TextosRecebidos::ComPortBalanca, texto);
+    AcompanharPeso(texto, false);
 }
 
 void TF_ProducaoAutomatizada::ComPortError(const QString &texto)

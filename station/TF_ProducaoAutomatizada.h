@@ -4,6 +4,7 @@
 #include "TQuery.h"
 #include "LigacaoEquipamento.h"
 #include "ProducaoDoDia.h"
+#include "TBalanca.h"
 #include "TextosRecebidos.h"
 
 #include <functional>
@@ -57,6 +58,9 @@ public:
     const ProducaoDoDia &producaoDoDia() const { return m_producao; }
     // The own scale's weight as the reading thread weighs a box (kg), on the panel.
     void MostrarPesoBalanca(double kg);
+    // The own scale's parser, as the thread set it up at Start: the window parses the frames
+    // as they arrive, so the panel shows the scale's weight between boxes too.
+    void AcompanharBalanca(const TBalanca &balanca);
     // The error-code table in the report preview.
     void btnTabelaErrosClick();
     void AtualizaBotaoInicio();
@@ -233,6 +237,9 @@ private:
     PainelProducao *pnProducao = nullptr;
     // The panel's figures; only the window's thread touches them.
     ProducaoDoDia m_producao;
+    // The window's own copy: the reading thread's parser keeps its history for the boxes.
+    std::optional<TBalanca> m_balancaAoVivo;
+    void AcompanharPeso(const QString &texto, bool fluxo);
     // Boxes per minute fall while nothing comes: the panel is shown again now and then.
     QTimer *m_timerPainel = nullptr;
     QList<QPair<QPointer<LigacaoEquipamento>, QLabel *>> m_ligacoes;

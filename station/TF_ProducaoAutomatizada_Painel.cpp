@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -148,6 +149,33 @@ void TF_ProducaoAutomatizada::RegistrosGravados(const QList<RegistroProducao> &r
 void TF_ProducaoAutomatizada::MostrarPesoBalanca(double kg)
 {
     pnProducao->mostrarPesoBalanca(kg);
+}
+
+void TF_ProducaoAutomatizada::AcompanharBalanca(const TBalanca &balanca)
+{
+    m_balancaAoVivo = balanca;
+}
+
+// A serial scale sends one frame per packet; a TCP scale streams text that is cut into frames.
+// A frame the parser cannot read leaves the panel as it was.
+void TF_ProducaoAutomatizada::AcompanharPeso(const QString &texto, bool fluxo)
+{
+    if (!m_balancaAoVivo)
+        return;
+    TBalanca &balanca = *m_balancaAoVivo;
+    bool lido = false;
+    const auto processar = [&](const QString &quadro) {
+        balanca.processarString(quadro);
+        lido = lido || balanca.StringProcessada();
+    };
+    if (fluxo) {
+        for (QString quadro = balanca.geraStringLeitura(texto); !quadro.isEmpty(); quadro = balanca.geraStringLeitura(QString()))
+            processar(quadro);
+    } else {
+        processar(texto);
+    }
+    if (lido && std::isfinite(balanca.Peso()))
+        MostrarPesoBalanca(balanca.Peso());
 }
 
 void TF_ProducaoAutomatizada::mostrarProducao()

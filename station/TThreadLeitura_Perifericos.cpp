@@ -272,6 +272,9 @@ void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
     objBalanca.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
     objBalanca.setTamanhoBuffer(qint16(p.TamanhoBuffer));
     objBalanca.setCaracterInicioString(p.CaracterInicio);
+    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [balanca = objBalanca](TF_ProducaoAutomatizada &janela) {
+        janela.AcompanharBalanca(balanca);
+    });
 }
 
 void TThreadLeitura::SetarConfiguracaoBalanca()

@@ -9,6 +9,7 @@
 #include "TThreadLeitura.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -164,6 +165,24 @@ private slots:
             QCOMPARE(e().valor(kUltimaLinha).section('|', 1), leitor + "15500g");
         }
         QCOMPARE(EstacaoTeste::linhasCom(log, "Porta serial"), 0);
+    }
+
+    // The panel follows the scale while no box is read: the operator sees the weight on the
+    // belt before the pre-label is read, and nothing is recorded for it.
+    void pesoDaBalancaEntreCaixas()
+    {
+        QVERIFY(e().iniciar(0, false));
+        auto *peso = e().janela()->findChild<QLabel *>("lblPesoBalanca");
+        QVERIFY(peso);
+        double quilos = 12.34;
+        QTimer balanca;
+        connect(&balanca, &QTimer::timeout, this, [&] { escrever(m_balanca->equipamento, quadro(quilos)); });
+        balanca.start(40);
+        QTRY_COMPARE_WITH_TIMEOUT(peso->text(), QString("12,340 kg"), 5000);
+        QVERIFY(peso->isVisible());
+        quilos = 13.5;
+        QTRY_COMPARE_WITH_TIMEOUT(peso->text(), QString("13,500 kg"), 5000);
+        QCOMPARE(e().valor("select count(*) from orvex_pcp.producao_automatica"), QString("0"));
     }
 
     // The reader sends pre-labels faster than boxes are weighed and stored: each one that comes
