@@ -25,14 +25,15 @@ else
   echo "package: the Debian package check failed; see build/package.log" >&2
   exit 1
 fi
-# A bounded coverage-guided run of the scale parser and of the PLC client's message decoder
-# under address and undefined-behaviour sanitizers; the whole output stays in build-fuzz/.
+# A bounded coverage-guided run of the scale parser, the PLC client's message decoder and a whole
+# PLC client connection under address and undefined-behaviour sanitizers; the whole output stays
+# in build-fuzz/.
 mkdir -p "$root/build-fuzz"
 if "$root/scripts/fuzz.sh" "${ORVEX_FUZZ_SECONDS:-30}" >"$root/build-fuzz/fuzz.log" 2>&1; then
-  echo "fuzz: scale parser and PLC message decoder clean ($(grep -Eo '^fuzz_[a-z]+: Done [0-9]+ runs' "$root/build-fuzz/fuzz.log" | paste -sd ';' | sed 's/;/; /g'))"
+  echo "fuzz: scale parser, PLC message decoder and PLC connection clean ($(grep -Eo '^fuzz_[a-z_]+: Done [0-9]+ runs' "$root/build-fuzz/fuzz.log" | paste -sd ';' | sed 's/;/; /g'))"
 else
   tail -n 40 "$root/build-fuzz/fuzz.log"
-  echo "fuzz: the scale parser or the PLC message decoder failed; see build-fuzz/fuzz.log" >&2
+  echo "fuzz: a target failed (scale parser, PLC message decoder or PLC connection); see build-fuzz/fuzz.log" >&2
   exit 1
 fi
 # The station, label, equipment and PLC client suites again in an instrumented build, under
