@@ -242,6 +242,20 @@ void EstacaoTeste::prenderTabela(const QString &tabela)
     m_preso = true;
 }
 
+bool EstacaoTeste::liberarTabelaQuandoEsperarem(int sessoes, int prazoMs)
+{
+    // The wait runs in the server, in the holding session itself, so it wakes with the lock table.
+    BancoTeste::valor(m_trava, QStringLiteral("do $$ declare fim timestamptz := clock_timestamp() + %1 * interval '1 ms';"
+                                              " begin while (select count(*) from pg_locks where not granted) < %2"
+                                              " and clock_timestamp() < fim loop perform pg_sleep(0.02); end loop; end $$")
+                                   .arg(prazoMs)
+                                   .arg(sessoes));
+    const bool esperavam =
+        BancoTeste::valor(m_trava, QStringLiteral("select count(*) from pg_locks where not granted")).toInt() >= sessoes;
+    liberarTabela();
+    return esperavam;
+}
+
 void EstacaoTeste::liberarTabela()
 {
     BancoTeste::valor(m_trava, QStringLiteral("commit"));

@@ -58,6 +58,10 @@ public:
     // at its next statement on it until liberarTabela.
     void prenderTabela(const QString &tabela);
     void liberarTabela();
+    // Lets the table go once `sessoes` sessions wait on a lock (or after `prazoMs`); true when
+    // they did. Safe on a thread of its own: this station's window may itself be waiting, on
+    // the test's thread, behind a box that waits for the held table.
+    bool liberarTabelaQuandoEsperarem(int sessoes, int prazoMs);
     // Waits until the SQL's first value equals the expected text.
     bool aguardarValor(const QString &sql, const QString &esperado, int prazoMs = 5000);
 

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace MensagensErro;
 
@@ -179,10 +181,13 @@ class TstEstacoes : public QObject {
         m_outra->escrever(ali);
         e().controlador().write(TextoAnsi::codificar(aqui));
         e().controlador().flush();
-        const bool ambasEsperam = QTest::qWaitFor(
-            [&] { return e().valor("select count(*) from pg_locks where not granted").toInt() >= 2; }, 20000);
-        e().liberarTabela();
-        if (!ambasEsperam)
+        // Let go from a thread of its own: a refresh of this station's window, on this thread, may
+        // wait behind the held box for the station's session.
+        std::atomic<int> ambasEsperam{-1};
+        std::thread liberar([&] { ambasEsperam = e().liberarTabelaQuandoEsperarem(2, 20000) ? 1 : 0; });
+        QTest::qWaitFor([&] { return ambasEsperam.load() >= 0; }, 30000);
+        liberar.join();
+        if (ambasEsperam.load() != 1)
             return {};
         QString daqui;
         if (QTest::qWaitFor([&] { return e().controlador().bytesAvailable() > 0; }, 20000)) {
