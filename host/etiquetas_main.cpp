@@ -67,7 +67,7 @@ QString sim(bool valor)
 
 void relatar(const EstadoEtiqueta &estado)
 {
-    const TEtiqueta &r = estado.resultado();
+    const ResultadoEtiqueta &r = estado.resultado();
     saida() << "   resultado: etiquetas " << r.iteracaoEtiquetas << " de " << r.qtdEtiquetas << ", aceita "
             << sim(r.retornoValidacaoTesteira) << ", caixa " << r.numeroCaixa << ", id_lote_entrada "
             << (r.idLoteEntradaGerado.isValid() ? r.idLoteEntradaGerado.toString() : QStringLiteral("-"));

@@ -1,5 +1,6 @@
 #include "MontagemEtiqueta.h"
 
+#include "AbortoEtiqueta.h"
 #include "CampoLayout.h"
 #include "ComandoSql.h"
 #include "ConversaoValor.h"
@@ -9,7 +10,7 @@
 #include "Impressora.h"
 #include "LeiturasDaCorrida.h"
 #include "Rotinas.h"
-#include "TGeraEtiquetaTesteira.h"
+#include "TEtiqueta.h"
 #include "TParametrosEtiquetaList.h"
 #include "TQuery.h"
 
@@ -38,10 +39,10 @@ void notificar(const std::function<void(const QString &)> &gancho, const QString
         observador(texto);
 }
 
-void cancelarCaixa(TGeraEtiquetaTesteira &thread, const QString &motivo)
+void cancelarCaixa(ContextoMontagem &contexto, const QString &motivo)
 {
     notificar(g_observadorCancelamento, motivo);
-    thread.CancelarCaixa(motivo);
+    contexto.cancelarCaixa(motivo);
 }
 
 // The layout's row, templates included: a template layout prints from the same row.
@@ -79,10 +80,10 @@ Cabecalho lerCabecalho(const QString &dataBaseName, double idLayout)
     return c;
 }
 
-Cabecalho cabecalhoDaCorrida(TGeraEtiquetaTesteira &thread, double idLayout)
+Cabecalho cabecalhoDaCorrida(ContextoMontagem &contexto, double idLayout)
 {
-    return thread.Leituras().lembrar<Cabecalho>(LeiturasDaCorrida::chave("layout_exp", idLayout),
-                                                [&] { return lerCabecalho(thread.DataBaseNameThread(), idLayout); });
+    return contexto.leituras.lembrar<Cabecalho>(LeiturasDaCorrida::chave("layout_exp", idLayout),
+                                                [&] { return lerCabecalho(contexto.banco, idLayout); });
 }
 
 // A day count of 0 is a date the request never set.
@@ -121,12 +122,12 @@ QVariant empresaDaEtiqueta(LeiturasDaCorrida &leituras, const TEtiqueta &e, bool
 }
 
 // In the order in which template layouts add them.
-std::vector<Entrada> entradas(TGeraEtiquetaTesteira &thread, bool modelo)
+std::vector<Entrada> entradas(const ContextoMontagem &contexto, bool modelo)
 {
     using namespace TipoDadoEtiqueta;
-    const TEtiqueta &e = thread.Etiqueta();
-    const int internas = thread.QuantidadeEtiquetasInternas();
-    LeiturasDaCorrida &leituras = thread.Leituras();
+    const TEtiqueta &e = contexto.etiqueta;
+    const int internas = contexto.quantidadeEtiquetasInternas;
+    LeiturasDaCorrida &leituras = contexto.leituras;
     const auto empresa = [&leituras, &e, modelo] { return empresaDaEtiqueta(leituras, e, modelo); };
     std::vector<Entrada> lista{
         {"ID_LOTE_ENTRADA", Real, Ambos, [&e] { return e.idLoteEntrada; }},
@@ -191,21 +192,16 @@ std::vector<Entrada> entradas(TGeraEtiquetaTesteira &thread, bool modelo)
     return lista;
 }
 
-void montarParametrosModelo(TParametrosEtiquetaList &lista, TGeraEtiquetaTesteira &thread, const QString &sql)
+void montarParametrosModelo(TParametrosEtiquetaList &lista, const ContextoMontagem &contexto, const QString &sql)
 {
     const QStringList nomes = ComandoSql::obter(sql)->nomes;
-    for (const Entrada &x : entradas(thread, true)) {
+    for (const Entrada &x : entradas(contexto, true)) {
         const QString nome = QString::fromLatin1(x.nome);
         if (nomes.contains(nome, Qt::CaseInsensitive))
             lista.Add(new TParametrosEtiqueta{nome, x.valor(), x.tipo});
     }
-    TQuery *adicionais = thread.Etiqueta().Q_ParametrosAdicionais;
-    if (!adicionais)
-        return;
-    for (adicionais->First(); !adicionais->Eof(); adicionais->Next())
-        lista.Add(new TParametrosEtiqueta{adicionais->FieldByName(QStringLiteral("parametro")).AsString(),
-                                          adicionais->FieldByName(QStringLiteral("valor")).AsString(),
-                                          TipoDadoEtiqueta::Texto});
+    for (const auto &[nome, valor] : contexto.etiqueta.parametrosAdicionais)
+        lista.Add(new TParametrosEtiqueta{nome, valor, TipoDadoEtiqueta::Texto});
 }
 
 double comoReal(const QVariant &v)
@@ -253,10 +249,10 @@ void vincular(TParam &p, quint8 tipo, const QVariant &v)
         p.Clear();
 }
 
-void vincularParametrosLista(TQuery &q, TGeraEtiquetaTesteira &thread)
+void vincularParametrosLista(TQuery &q, const ContextoMontagem &contexto)
 {
     const QStringList nomes = ComandoSql::obter(q.SQL.join(QLatin1Char('\n')))->nomes;
-    for (const Entrada &x : entradas(thread, false)) {
+    for (const Entrada &x : entradas(contexto, false)) {
         const QString nome = QString::fromLatin1(x.nome);
         if (nomes.contains(nome, Qt::CaseInsensitive))
             vincular(q.ParamByName(nome), x.tipo, x.valor());
@@ -266,17 +262,17 @@ void vincularParametrosLista(TQuery &q, TGeraEtiquetaTesteira &thread)
 // ---------------------------------------------------------------------------------------------
 // Template layouts.
 
-bool imprimirModelo(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, double id)
+bool imprimirModelo(ContextoMontagem &contexto, const Cabecalho &cabecalho, double id)
 {
-    const TEtiqueta &e = thread.Etiqueta();
+    const TEtiqueta &e = contexto.etiqueta;
     try {
         TParametrosEtiquetaList lista;
-        montarParametrosModelo(lista, thread, cabecalho.sql);
-        const QString resolucao = thread.Leituras().lembrar<QString>(QStringLiteral("resolucao_impressora"),
+        montarParametrosModelo(lista, contexto, cabecalho.sql);
+        const QString resolucao = contexto.leituras.lembrar<QString>(QStringLiteral("resolucao_impressora"),
                                                                      [] { return ResolucaoImpressoraEstacao(); });
         return ImprimirEtiquetaZPL(lista, e.portaImpressora, e.sqlFixaImpressao, cabecalho.modelo, resolucao, id);
     } catch (const std::exception &erro) {
-        thread.MostrarMensagem(MensagemDaExcecao(erro), 20, true);
+        contexto.mostrarMensagem(MensagemDaExcecao(erro), 20, true);
         return false;
     }
 }
@@ -299,7 +295,7 @@ QString nomeArquivoImpressao(const QString &numeroCaixa)
     QString nome = base;
     for (int renomeacoes = 0; QFileInfo::exists(nome); ++renomeacoes) {
         if (renomeacoes == kMaximoRenomeacoes)
-            TGeraEtiquetaTesteira::Abortar();
+            throw AbortoEtiqueta();
         nome = base + FormatoLocal::atual().FormatDateTime(QStringLiteral("DDMMYY_HH_NN_SS"), QDateTime::currentDateTime());
     }
     return nome;
@@ -421,11 +417,11 @@ std::vector<CampoLayout> lerCampos(const QString &db, double id)
 }
 
 // The column classes depend only on the statement's text and the columns the layout names.
-ColunasLayout colunasDaCorrida(TGeraEtiquetaTesteira &thread, TQuery &dados, const QStringList &nomes)
+ColunasLayout colunasDaCorrida(ContextoMontagem &contexto, TQuery &dados, const QStringList &nomes)
 {
     const QString chave = QStringLiteral("colunas_layout:") + dados.SQL.join(QLatin1Char('\n')) + QChar(0)
         + nomes.join(QChar(0));
-    return thread.Leituras().lembrar<ColunasLayout>(chave, [&] {
+    return contexto.leituras.lembrar<ColunasLayout>(chave, [&] {
         ColunasLayout colunas;
         colunas.carregar(dados, nomes);
         return colunas;
@@ -438,28 +434,28 @@ struct EstadoLista {
     bool impressa = false;
 };
 
-void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, double id, const QString &idTexto,
+void montarEImprimir(ContextoMontagem &contexto, const Cabecalho &cabecalho, double id, const QString &idTexto,
                      EstadoLista &estado, std::unique_ptr<TQuery> &dados, std::unique_ptr<TQuery> &final)
 {
-    TEtiqueta &e = thread.Etiqueta();
-    const QString &db = thread.DataBaseNameThread();
+    const TEtiqueta &e = contexto.etiqueta;
+    const QString &db = contexto.banco;
     estado.arquivo = nomeArquivoImpressao(e.numeroCaixa);
 
     if (cabecalho.inativo) {
-        thread.MostrarMensagem(QStringLiteral("O Layout Informado(") + idTexto
-                                   + QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
-                               20, true);
-        TGeraEtiquetaTesteira::Abortar();
+        contexto.mostrarMensagem(QStringLiteral("O Layout Informado(") + idTexto
+                                     + QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
+                                 20, true);
+        throw AbortoEtiqueta();
     }
 
     const QString fixa = e.sqlFixaImpressao.trimmed();
     const QString sql = fixa.isEmpty() ? cabecalho.sql : fixa;
     dados = std::make_unique<TQuery>(db);
     dados->SQL << sql;
-    vincularParametrosLista(*dados, thread);
+    vincularParametrosLista(*dados, contexto);
     dados->Open();
 
-    const std::vector<CampoLayout> campos = thread.Leituras().lembrar<std::vector<CampoLayout>>(
+    const std::vector<CampoLayout> campos = contexto.leituras.lembrar<std::vector<CampoLayout>>(
         LeiturasDaCorrida::chave("layout_exp_campo", id), [&] { return lerCampos(db, id); });
 
     QStringList nomesColunas;
@@ -467,10 +463,10 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
         if (campo.variavel())
             nomesColunas << campo.conteudo;
     }
-    const ColunasLayout colunas = colunasDaCorrida(thread, *dados, nomesColunas);
+    const ColunasLayout colunas = colunasDaCorrida(contexto, *dados, nomesColunas);
     QString lista;
     for (const CampoLayout &campo : campos)
-        MontarCampoLayout(thread, campo, colunas, lista);
+        MontarCampoLayout(contexto, campo, colunas, lista);
 
     // The server wants a name for the derived table; the select list does not use it.
     final = std::make_unique<TQuery>(db);
@@ -484,13 +480,13 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
 
     if (final->IsEmpty()) {
         const QString mensagem = mensagemSemLinhas(*dados, idTexto);
-        cancelarCaixa(thread, QStringLiteral("02-") + mensagem);
-        thread.MostrarMensagem(mensagem, 20, true);
+        cancelarCaixa(contexto, QStringLiteral("02-") + mensagem);
+        contexto.mostrarMensagem(mensagem, 20, true);
         return;
     }
 
     ArquivoImpressao arquivo(estado.arquivo);
-    if (!thread.ImpressaoUnicode()) {
+    if (!contexto.impressaoUnicode) {
         gravarLinhas(arquivo, *final);
         arquivo.fechar();
         estado.linhasGravadas = true;
@@ -507,16 +503,16 @@ void montarEImprimir(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, 
     }
 }
 
-bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecalho, double id)
+bool imprimirListaCampos(ContextoMontagem &contexto, const Cabecalho &cabecalho, double id)
 {
-    TEtiqueta &e = thread.Etiqueta();
+    const TEtiqueta &e = contexto.etiqueta;
     const QString idTexto = FormatoLocal::atual().FloatToStr(id);
     EstadoLista estado;
     std::exception_ptr pendente;
     {
         std::unique_ptr<TQuery> dados, final;
         try {
-            montarEImprimir(thread, cabecalho, id, idTexto, estado, dados, final);
+            montarEImprimir(contexto, cabecalho, id, idTexto, estado, dados, final);
         } catch (const std::exception &erro) {
             estado.impressa = false;
             estado.linhasGravadas = false;
@@ -524,8 +520,8 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
                 + cabecalho.id + QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\r\r")
                 + MensagemDaExcecao(erro);
             try {
-                thread.MostrarMensagem(mensagem, 9, true);
-                cancelarCaixa(thread, QStringLiteral("03-") + mensagem);
+                contexto.mostrarMensagem(mensagem, 9, true);
+                cancelarCaixa(contexto, QStringLiteral("03-") + mensagem);
             } catch (...) {
                 // the finishing steps still run; the error then ends the run
                 pendente = std::current_exception();
@@ -534,25 +530,23 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
     }
 
     if (id != 0)
-        SetarDataUtilizacaoLayout(thread.DataBaseNameThread(), id);
+        SetarDataUtilizacaoLayout(contexto.banco, id);
     if (e.setaImpressaoClassificacaoFinalRastreabilidade && !e.cracha.trimmed().isEmpty())
-        thread.MarcarRegistroAbate();
-    if (!thread.ImpressaoUnicode() && estado.linhasGravadas) {
-        const AvisoImpressao aviso = [&thread](const QString &mensagem, int tamanho, bool som) {
-            thread.MostrarMensagem(mensagem, tamanho, som);
-        };
+        contexto.marcarRegistroAbate();
+    if (!contexto.impressaoUnicode && estado.linhasGravadas) {
+        const AvisoImpressao aviso = contexto.mostrarMensagem;
         if (e.usaSpoolImpressora)
             estado.impressa = ImprimirArquivoSpooler(estado.arquivo, QString(), aviso) == 0;
         else
             estado.impressa = !ImprimirArquivoPorta(estado.arquivo, e.portaImpressora, aviso);
         if (!estado.impressa)
-            cancelarCaixa(thread, QStringLiteral("04-Falha na impressão"));
+            cancelarCaixa(contexto, QStringLiteral("04-Falha na impressão"));
     }
     if (!estado.arquivo.isEmpty() && QFileInfo::exists(estado.arquivo)) {
         notificar(g_observadorArquivo, estado.arquivo);
         QFile::remove(estado.arquivo);
     }
-    thread.DefinirImpressaoUnicode(false);
+    contexto.impressaoUnicode = false;
     if (pendente)
         std::rethrow_exception(pendente);
     return estado.impressa;
@@ -560,11 +554,11 @@ bool imprimirListaCampos(TGeraEtiquetaTesteira &thread, const Cabecalho &cabecal
 
 } // namespace
 
-void MontarCampoLayout(TGeraEtiquetaTesteira &thread, const CampoLayout &campo, const ColunasLayout &colunas,
+void MontarCampoLayout(ContextoMontagem &contexto, const CampoLayout &campo, const ColunasLayout &colunas,
                        QString &listaSelecao)
 {
     if (campo.unicode())
-        thread.DefinirImpressaoUnicode(true);
+        contexto.impressaoUnicode = true;
     const QString expressao = ExpressaoCampoLayout(campo, campo.variavel() ? colunas.coluna(campo.conteudo) : ColunaLayout{});
     if (expressao.trimmed().isEmpty())
         return;
@@ -577,22 +571,22 @@ bool LayoutInativo(const TField &ativo)
     return !ativo.IsNull() && ativo.AsFloat() == 0;
 }
 
-bool ImprimirEtiqueta(TGeraEtiquetaTesteira &thread, bool secundaria)
+bool ImprimirEtiqueta(ContextoMontagem &contexto, bool secundaria)
 {
-    const TEtiqueta &e = thread.Etiqueta();
+    const TEtiqueta &e = contexto.etiqueta;
     if (secundaria && std::trunc(e.idLayoutImpressaoSecundaria) <= 0)
         return true;
     const double id = secundaria ? e.idLayoutImpressaoSecundaria : e.idLayoutImpressao;
-    const Cabecalho cabecalho = cabecalhoDaCorrida(thread, id);
+    const Cabecalho cabecalho = cabecalhoDaCorrida(contexto, id);
     if (!cabecalho.existe) {
-        thread.MostrarMensagem(QStringLiteral("Verifique a existência do Layout Informado(")
-                                   + FormatoLocal::atual().FloatToStr(id) + QStringLiteral(")!"),
-                               20, true);
-        TGeraEtiquetaTesteira::Abortar();
+        contexto.mostrarMensagem(QStringLiteral("Verifique a existência do Layout Informado(")
+                                     + FormatoLocal::atual().FloatToStr(id) + QStringLiteral(")!"),
+                                 20, true);
+        throw AbortoEtiqueta();
     }
     if (cabecalho.novoLayout == 1)
-        return imprimirModelo(thread, cabecalho, id);
-    return imprimirListaCampos(thread, cabecalho, id);
+        return imprimirModelo(contexto, cabecalho, id);
+    return imprimirListaCampos(contexto, cabecalho, id);
 }
 
 namespace MontagemEtiquetaTeste {

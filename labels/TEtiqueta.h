@@ -1,33 +1,20 @@
 #pragma once
-// A label request: what the caller wants printed (and, when asked, validated and recorded) and
-// where it wants the progress shown. The label thread works on its own copy and writes its
-// results there; text and variant fields are values, window objects and data sets stay the
-// caller's and are shared by the copy, so they must outlive the request's thread.
+// A label request: what the caller wants printed (and, when asked, validated and recorded).
+// Values only: the label thread works on its own copy, so nothing here is shared with the
+// caller's thread while it runs. What the caller's window shows of the run is given apart
+// (JanelaEtiqueta), and what the run gives back comes in ResultadoEtiqueta.
 // A Null variant is an invalid QVariant; day-count dates are TDateTime.
 #include "TDateTime.h"
 #include "TLoteAbate.h"
 
-#include <QPointer>
+#include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
+#include <QVariantList>
 #include <memory>
-
-class QProgressBar;
-class QStatusBar;
-class QTimer;
-class QWidget;
-class TQuery;
+#include <utility>
 
 struct TEtiqueta {
-    // Window objects are watched pointers so a closed window reads as absent, not dangling.
-    QPointer<QProgressBar> BarraProgressao;
-    QPointer<QStatusBar> BarraStatus;
-    TQuery *Q_Rastreabilidade = nullptr;
-    TQuery *Q_Resumo = nullptr;
-    TQuery *Q_BuscaPallet = nullptr;
-    TQuery *Q_SaldoProducao = nullptr;
-    int iteracaoEtiquetas = 0;
     bool geraLoteEntrada = false;
     bool geraProducaoAutomatica = false;
     bool validaTesteira = false;
@@ -39,7 +26,6 @@ struct TEtiqueta {
     bool imprimeTesteira = false;
     bool utilizaRendimento = false;
     bool OrdemProducaoGenerica = false;
-    bool retornoValidacaoTesteira = false;
     int qtdEtiquetas = 0;
     bool validaQtdMinima = false;
     int qtdPcMinima = 0;
@@ -52,7 +38,6 @@ struct TEtiqueta {
     double PreEtiquetaID = 0.0;
     double PreEtiquetaQtdePecas = 0.0;
     QString PreEtiquetasLeitura;
-    QVariant idLoteEntradaGerado;
     QString origemProcessoLinha;
     QString operacaoProcessoTela;
     double sequencialProduto = 0.0;
@@ -116,17 +101,18 @@ struct TEtiqueta {
     bool utilizaProcessoProducao = false;
     double idProcesso = 0.0;
     QString agruparProcesso;
-    QPointer<QWidget> pnlConfirmaPesagem;
-    QPointer<QTimer> TimerConfirmaPesagem;
     double qtdeVara = 0.0;
     double idRecipienteIndustrial = 0.0;
     double taraTotalVara = 0.0;
     double pesoRecipiente = 0.0;
-    TQuery *Q_EtiquetaInterna = nullptr;
+    // The caller's internal labels that the box takes (ETIQUETA_INTERNA ids); see
+    // UsarEtiquetasInternas.
+    QVariantList idsEtiquetasInternas;
     QString rastreabilidade;
-    TQuery *Q_ParametrosAdicionais = nullptr;
+    // Extra values of an internal label's template layout, by parameter name; see
+    // UsarParametrosAdicionais. A request that is not an internal label ignores them.
+    QList<std::pair<QString, QString>> parametrosAdicionais;
     bool etiquetaInterna = false;
-    bool atualizarQuantidadeEtiquetasInternasImpressas = false;
     QString dataBaseName;
     bool setaImpressaoClassificacaoFinalRastreabilidade = false;
     QString codigoBarrasEtiquetaInterna;
@@ -135,7 +121,4 @@ struct TEtiqueta {
     bool etiquetaRetornoMateriaPrima = false;
     double pesoRetornoMateriaPrima = 0.0;
     double qtdeEtiquetaRetorno = 0.0;
-    // Where the label thread's messages go instead of the modal box: a running line has nobody
-    // to press Ok and must not wait for it. Called on the label thread.
-    std::function<void(const QString &)> destinoMensagens;
 };

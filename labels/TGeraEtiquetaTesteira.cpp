@@ -2,35 +2,17 @@
 
 #include "EsperaNaJanela.h"
 #include "Excecao.h"
-#include "MontagemEtiqueta.h"
+#include "RegistroEtiquetas.h"
 #include "TrabalhadorEtiquetas.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <chrono>
-#include <QDeadlineTimer>
 #include <mutex>
-#include <optional>
-#include <set>
 
 namespace {
 
 // Requests printed without the spooler run one at a time, so that their box records and their
 // output on a shared printer port never interleave. Lives until the process ends.
 std::mutex g_travaImpressao;
-
-// Label threads and label workers not yet freed, and the label runs not yet ended; the lock
-// because they are created on the reading thread and freed on the window's. Lives until the
-// process ends.
-std::mutex g_travaThreads;
-std::set<QThread *> g_threads;
-std::atomic<int> g_execucoes{0};
-
-bool naThreadDaJanela()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 } // namespace
 
@@ -54,45 +36,31 @@ QString EstadoEtiqueta::mensagemErro() const
     }
 }
 
-void EstadoEtiqueta::concluir(const TEtiqueta &etiqueta, std::exception_ptr erro)
+void EstadoEtiqueta::concluir(const ResultadoEtiqueta &resultado, std::exception_ptr erro)
 {
-    m_resultado = etiqueta;
+    m_resultado = resultado;
     m_erro = std::move(erro);
     m_terminado.store(true, std::memory_order_release);
     EsperaNaJanela::avisar();
 }
 
-void TGeraEtiquetaTesteira::registrarThread(QThread *thread)
-{
-    std::lock_guard<std::mutex> trava(g_travaThreads);
-    g_threads.insert(thread);
-}
-
-void TGeraEtiquetaTesteira::esquecerThread(QThread *thread)
-{
-    {
-        std::lock_guard<std::mutex> trava(g_travaThreads);
-        g_threads.erase(thread);
-    }
-    EsperaNaJanela::avisar();
-}
-
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna,
-                                             std::shared_ptr<LeiturasDaCorrida> leituras, bool proprioThread)
-    : etiqueta(etq), m_proprioThread(proprioThread), m_estado(std::make_shared<EstadoEtiqueta>()),
+                                             std::shared_ptr<LeiturasDaCorrida> leituras, bool proprioThread,
+                                             JanelaEtiqueta janela)
+    : etiqueta(etq), m_proprioThread(proprioThread), m_janela(std::move(janela)),
+      m_estado(std::make_shared<EstadoEtiqueta>()),
       m_leituras(leituras ? std::move(leituras) : std::make_shared<LeiturasDaCorrida>())
 {
     setObjectName(QStringLiteral("TGeraEtiquetaTesteira"));
     if (m_proprioThread)
-        registrarThread(this);
-    ++g_execucoes;
+        RegistroEtiquetas::registrar(this);
+    RegistroEtiquetas::iniciarExecucao();
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
         etiqueta.qtdEtiquetas = 1;
     } else {
-        etiqueta.Q_ParametrosAdicionais = nullptr;
-        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.parametrosAdicionais.clear();
         etiqueta.etiquetaInterna = false;
     }
     const QString nome = etiqueta.dataBaseName.trimmed();
@@ -104,13 +72,14 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
     if (!m_proprioThread)
         return;
     PassagemEntreThreads::receber(this);
-    esquecerThread(this);
+    RegistroEtiquetas::esquecer(this);
 }
 
 std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
-                                                                std::shared_ptr<LeiturasDaCorrida> leituras)
+                                                                std::shared_ptr<LeiturasDaCorrida> leituras,
+                                                                JanelaEtiqueta janela)
 {
-    auto *thread = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras));
+    auto *thread = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras), true, std::move(janela));
     std::shared_ptr<EstadoEtiqueta> estado = thread->m_estado;
     // The creating thread (the station's reading thread) runs no event loop; the window's
     // thread does, so the deferred delete is handed to it.
@@ -123,10 +92,11 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
 
 std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
                                                                 std::shared_ptr<LeiturasDaCorrida> leituras,
-                                                                TrabalhadorEtiquetas &trabalhador)
+                                                                TrabalhadorEtiquetas &trabalhador,
+                                                                JanelaEtiqueta janela)
 {
     auto pedido = std::make_shared<std::unique_ptr<TGeraEtiquetaTesteira>>(
-        new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras), false));
+        new TGeraEtiquetaTesteira(etq, etqInterna, std::move(leituras), false, std::move(janela)));
     std::shared_ptr<EstadoEtiqueta> estado = (*pedido)->m_estado;
     // Its thread is never started: the worker runs the request and frees it, with no event
     // ever sent to it.
@@ -136,8 +106,7 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
     });
     if (!aceito) {
         // Never run: it must not hold up a shutdown that waits for the label runs to end.
-        --g_execucoes;
-        EsperaNaJanela::avisar();
+        RegistroEtiquetas::terminarExecucao();
         return nullptr;
     }
     return estado;
@@ -145,33 +114,7 @@ std::shared_ptr<EstadoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
 
 bool TGeraEtiquetaTesteira::AguardarTodas(int limiteMs)
 {
-    QDeadlineTimer prazo(limiteMs);
-    if (!naThreadDaJanela()) {
-        // Freed by the window's thread as it gets to their deferred deletes.
-        return EsperaNaJanela::aguardar(
-            [] {
-                std::lock_guard<std::mutex> trava(g_travaThreads);
-                return g_threads.empty();
-            },
-            limiteMs);
-    }
-    // On the window's thread their deferred deletes would wait for the event loop, which may
-    // not come back (the module is being unloaded): once their runs are over they are freed here.
-    if (!EsperaNaJanela::aguardar([] { return g_execucoes.load() == 0; }, limiteMs))
-        return false;
-    for (;;) {
-        QThread *thread = nullptr;
-        {
-            std::lock_guard<std::mutex> trava(g_travaThreads);
-            if (g_threads.empty())
-                return true;
-            thread = *g_threads.begin();
-        }
-        // Its run is over; what is left is the thread's own exit.
-        if (!thread->wait(prazo))
-            return false;
-        delete thread;
-    }
+    return RegistroEtiquetas::aguardarTodas(limiteMs);
 }
 
 bool TGeraEtiquetaTesteira::PedidoTerminar() const
@@ -193,18 +136,22 @@ void TGeraEtiquetaTesteira::Execute()
             erro = std::current_exception();
         }
     }
-    m_estado->concluir(etiqueta, erro);
-    --g_execucoes;
-    EsperaNaJanela::avisar();
+    m_resultado.qtdEtiquetas = etiqueta.qtdEtiquetas;
+    m_resultado.numeroCaixa = etiqueta.numeroCaixa;
+    m_resultado.codigoFabricaCodBar = etiqueta.codigoFabricaCodBar;
+    m_resultado.pesoRetornoMateriaPrima = etiqueta.pesoRetornoMateriaPrima;
+    m_resultado.qtdeEtiquetaRetorno = etiqueta.qtdeEtiquetaRetorno;
+    m_estado->concluir(m_resultado, erro);
+    RegistroEtiquetas::terminarExecucao();
 }
 
 void TGeraEtiquetaTesteira::ExecutarEtiquetas()
 {
-    etiqueta.iteracaoEtiquetas = 0;
-    MostrarContadorInicial();
+    m_resultado.iteracaoEtiquetas = 0;
+    const int pedidas = etiqueta.qtdEtiquetas;
     if (etiqueta.qtdEtiquetas <= 0)
         etiqueta.qtdEtiquetas = 1;
-    IniciarBarraProgresso();
+    MostrarInicio(pedidas);
     for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
         if (PedidoTerminar())
             return;

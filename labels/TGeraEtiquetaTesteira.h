@@ -1,8 +1,11 @@
 #pragma once
 // The label thread: carries out one label request on its own copy of it, label after label
-// (number, validation, box records, printing), and shows its progress and messages on the
-// caller's window. It frees itself when it ends; the caller keeps the shared completion state.
+// (number, validation, box records, printing), and shows its progress and messages through the
+// caller's hooks. It frees itself when it ends; the caller keeps the shared completion state.
+#include "AbortoEtiqueta.h"
+#include "JanelaEtiqueta.h"
 #include "LeiturasDaCorrida.h"
+#include "ResultadoEtiqueta.h"
 #include "TEtiqueta.h"
 #include "TLoteAbate.h"
 #include "TRastreioOrigem.h"
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 
+struct ContextoMontagem;
 class TrabalhadorEtiquetas;
 
 // What the caller and the thread share: outlives the thread object.
@@ -31,18 +35,17 @@ public:
     void Terminar() { m_terminar.store(true); }
     bool terminacaoPedida() const { return m_terminar.load(); }
 
-    // The thread's copy of the request as it ended: retornoValidacaoTesteira,
-    // idLoteEntradaGerado, numeroCaixa, iteracaoEtiquetas... Read only once processoTerminado.
-    const TEtiqueta &resultado() const { return m_resultado; }
+    // What the run gave back. Read only once processoTerminado.
+    const ResultadoEtiqueta &resultado() const { return m_resultado; }
     // The exception that ended the run early; null when it ran to its end.
     std::exception_ptr erro() const { return m_erro; }
     QString mensagemErro() const;
 
 private:
     friend class TGeraEtiquetaTesteira;
-    void concluir(const TEtiqueta &etiqueta, std::exception_ptr erro);
+    void concluir(const ResultadoEtiqueta &resultado, std::exception_ptr erro);
 
-    TEtiqueta m_resultado;
+    ResultadoEtiqueta m_resultado;
     std::exception_ptr m_erro;
     // Release/acquire: the result is written before the flag, read after it. Its change is
     // announced to the waiters of EsperaNaJanela.
@@ -51,25 +54,21 @@ private:
     std::atomic<bool> m_terminar{false};
 };
 
-// Thrown by a step that gives up the whole run (a missing layout, a box that could not be recorded).
-class AbortoEtiqueta : public std::exception {
-public:
-    const char *what() const noexcept override { return "Operation aborted"; }
-};
-
 class TGeraEtiquetaTesteira : public QThread {
     Q_OBJECT
 public:
     // Copies the request and starts the run at once. An internal label is printed once, with
     // the requested count as a value of the label. leituras: the station run's answers that
     // cannot change while it runs; without it the request keeps its own for its labels.
+    // janela: what the caller's window shows of the run; none by default.
     static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna,
-                                                    std::shared_ptr<LeiturasDaCorrida> leituras = {});
+                                                    std::shared_ptr<LeiturasDaCorrida> leituras = {},
+                                                    JanelaEtiqueta janela = {});
     // The same request carried out by the run's label worker, after the ones handed to it
     // before; null when the worker was already told to end.
     static std::shared_ptr<EstadoEtiqueta> CriarEtq(const TEtiqueta &etq, bool etqInterna,
                                                     std::shared_ptr<LeiturasDaCorrida> leituras,
-                                                    TrabalhadorEtiquetas &trabalhador);
+                                                    TrabalhadorEtiquetas &trabalhador, JanelaEtiqueta janela = {});
 
     ~TGeraEtiquetaTesteira() override;
 
@@ -81,21 +80,6 @@ public:
 
     TLoteAbate loteAbate; // for callers; the label steps do not use it
 
-    // For the label data assembly, which runs on this thread.
-    TEtiqueta &Etiqueta() { return etiqueta; }
-    const QString &DataBaseNameThread() const { return dataBaseNameThread; }
-    LeiturasDaCorrida &Leituras() const { return *m_leituras; }
-    int QuantidadeEtiquetasInternas() const { return quantidadeEtiquetasInternas; }
-    bool ImpressaoUnicode() const { return Impressaodll; }
-    void DefinirImpressaoUnicode(bool unicode) { Impressaodll = unicode; }
-    // Shows a message on the window's thread and waits until the operator closes it.
-    void MostrarMensagem(const QString &mensagem, int tamanhoFonte, bool somErro);
-    [[noreturn]] static void Abortar() { throw AbortoEtiqueta(); }
-
-    // Box records and their reversal; they do nothing for requests that do not ask for them.
-    void CancelarCaixa(const QString &motivo);
-    void MarcarRegistroAbate();
-
 protected:
     void run() override
     {
@@ -105,6 +89,8 @@ protected:
     }
     void Execute();
 
+    // The run's own copy of the request: the box number, the return balance and the slaughter
+    // lots change as its labels go.
     TEtiqueta etiqueta;
     QString dataBaseNameThread;
 
@@ -112,19 +98,19 @@ private:
     // proprioThread: the request runs on this object's own thread, started by CriarEtq;
     // otherwise a label worker calls Execute and frees the object.
     TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LeiturasDaCorrida> leituras = {},
-                          bool proprioThread = true);
+                          bool proprioThread = true, JanelaEtiqueta janela = {});
     friend class TesteGeraEtiqueta;
-    friend class TrabalhadorEtiquetas;
 
-    // The threads program shutdown waits for (label threads and label workers).
-    static void registrarThread(QThread *thread);
-    static void esquecerThread(QThread *thread);
     const bool m_proprioThread;
+    const JanelaEtiqueta m_janela;
+    ResultadoEtiqueta m_resultado; // of this run so far
 
     void ExecutarEtiquetas();
     bool PedidoTerminar() const;
     bool ProcessarEtiqueta(bool primeira);
     void ImprimirLayouts();
+    // What the label assembly may use of this run, for one layout.
+    ContextoMontagem Montagem();
     void ConfirmarPesagem();
 
     // Box number.
@@ -139,6 +125,9 @@ private:
     void LigarEtiquetasInternas();
     void InserirProducaoAutomatica();
     void AtualizarLoteAbate();
+    // Takes the box back; nothing for requests that record none.
+    void CancelarCaixa(const QString &motivo);
+    void MarcarRegistroAbate();
     // Shows the failure, takes the box back with the reason code and gives up the run.
     [[noreturn]] void FalharRegistroCaixa(const QString &codigo, const std::exception &erro);
     // False when the placement failed; the box was then taken back.
@@ -147,25 +136,21 @@ private:
     void DesmarcarSegundaVia();
     void MarcarCaixaSegundaVia(int segundaVia);
 
-    // Window's thread.
-    void NaJanela(const std::function<void()> &passo);
-    void MostrarContadorInicial();
-    void IniciarBarraProgresso();
-    void AvancarBarraProgresso();
-    void MostrarContadorImpressas();
-    void MostrarMensagem();
+    // The caller's window.
+    void MostrarInicio(int pedidas);
+    void MostrarEtiquetaConcluida();
+    // Shows a message where the request sends them, or on the window's thread, waiting until
+    // the operator closes it.
+    void MostrarMensagem(const QString &mensagem, int tamanhoFonte, bool somErro);
     void AtualizarConsultasTela();
-    void MostrarPainelConfirmacao(bool visivel);
+    void ReabrirEtiquetasInternas();
+    bool MostrarPainelConfirmacao(bool visivel);
 
     bool validouEtq = false;
     // The current label's box was already taken back: a later failure of the same label must
     // not delete it again (nor a second ledger row of the box it replaced).
     bool caixaCancelada = false;
     bool etiquetaImpressa = false;
-    bool Impressaodll = false;
-    QString mensagemSincronizada;
-    int tamanhoFonteMsg = 0;
-    bool disparaSomErro = false;
     int quantidadeEtiquetasInternas = 0;
 
     std::shared_ptr<EstadoEtiqueta> m_estado;

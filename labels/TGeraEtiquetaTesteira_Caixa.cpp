@@ -128,12 +128,12 @@ void TGeraEtiquetaTesteira::InserirCaixa()
     const TEtiqueta &e = etiqueta;
     // A failure before the new id is known must not leave an earlier label's box as the one
     // that the cancellation deletes.
-    etiqueta.idLoteEntradaGerado = QVariant();
+    m_resultado.idLoteEntradaGerado = QVariant();
     TQuery q(dataBaseNameThread);
     q.SQL << QString::fromUtf8(kInsereCaixa);
-    etiqueta.idLoteEntradaGerado = RetornaSequencia(QStringLiteral("orvex_pcp.sq_lote_entrada"));
+    m_resultado.idLoteEntradaGerado = RetornaSequencia(QStringLiteral("orvex_pcp.sq_lote_entrada"));
     const std::initializer_list<std::tuple<const char *, QVariant, quint8>> valores{
-        {"id_lote_entrada", e.idLoteEntradaGerado, Real},
+        {"id_lote_entrada", m_resultado.idLoteEntradaGerado, Real},
         {"numero_caixa", e.numeroCaixa, Texto},
         {"data_producao", dataHora(e.dataProducao), DataHora},
         {"sequencial_produto", e.sequencialProduto, Real},
@@ -190,18 +190,16 @@ void TGeraEtiquetaTesteira::BaixarCaixaReprocessada()
 
 void TGeraEtiquetaTesteira::LigarEtiquetasInternas()
 {
-    TQuery *internas = etiqueta.Q_EtiquetaInterna;
-    if (!internas || !internas->Active())
+    if (etiqueta.idsEtiquetasInternas.isEmpty() && !m_janela.reabrirEtiquetasInternas)
         return;
     TQuery q(dataBaseNameThread);
     q.SQL << QString::fromUtf8(kLigaEtiquetaInterna);
-    for (internas->First(); !internas->Eof(); internas->Next()) {
-        VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), etiqueta.idLoteEntradaGerado, Real);
-        VincularValorEtiqueta(q, QStringLiteral("id_etiqueta_interna"), internas->FieldByName(QStringLiteral("ID")).AsVariant(), Real);
+    for (const QVariant &id : etiqueta.idsEtiquetasInternas) {
+        VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), m_resultado.idLoteEntradaGerado, Real);
+        VincularValorEtiqueta(q, QStringLiteral("id_etiqueta_interna"), id, Real);
         q.ExecSQL();
     }
-    internas->Close();
-    internas->Open();
+    ReabrirEtiquetasInternas();
 }
 
 void TGeraEtiquetaTesteira::InserirProducaoAutomatica()
@@ -220,7 +218,7 @@ void TGeraEtiquetaTesteira::InserirProducaoAutomatica()
     VincularValorEtiqueta(q, QStringLiteral("id_producao_automatica"), id.FieldByName(QStringLiteral("id_producao_automatica")).AsVariant(), Real);
     VincularValorEtiqueta(q, QStringLiteral("id_linha_producao"), e.idLinhaProducao, Real);
     VincularValorEtiqueta(q, QStringLiteral("id_pre_etiqueta"), e.PreEtiquetaID, Real);
-    VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), e.idLoteEntradaGerado, Real);
+    VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), m_resultado.idLoteEntradaGerado, Real);
     VincularValorEtiqueta(q, QStringLiteral("data_producao"), dataHora(e.dataProducao), Data);
     VincularValorEtiqueta(q, QStringLiteral("string_plc"), stringPlc, Texto);
     VincularValorEtiqueta(q, QStringLiteral("mensagem_erro"), QStringLiteral("Gerado Lote Entrada (Saída de Produção)"), Texto);
@@ -244,7 +242,7 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate()
             // Drawn for every item, whether or not it starts a row.
             VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada_lote_abate"),
                      RetornaSequencia(QStringLiteral("ORVEX_PCP.SQ_LOTE_ENTRADA_LOTE_ABATE")), Real);
-            VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), etiqueta.idLoteEntradaGerado, Real);
+            VincularValorEtiqueta(q, QStringLiteral("id_lote_entrada"), m_resultado.idLoteEntradaGerado, Real);
             VincularValorEtiqueta(q, QStringLiteral("id_lote_abate"), lote.idLoteAbate, Real);
             q.ExecSQL();
         }
@@ -255,11 +253,9 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate()
 
 void TGeraEtiquetaTesteira::FalharRegistroCaixa(const QString &codigo, const std::exception &erro)
 {
-    mensagemSincronizada =
+    const QString mensagem =
         QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + QLatin1Char('\r') + MensagemDaExcecao(erro);
-    tamanhoFonteMsg = 12;
-    disparaSomErro = true;
-    MostrarMensagem();
-    CancelarCaixa(codigo + mensagemSincronizada);
-    Abortar();
+    MostrarMensagem(mensagem, 12, true);
+    CancelarCaixa(codigo + mensagem);
+    throw AbortoEtiqueta();
 }

@@ -77,11 +77,11 @@ void TGeraEtiquetaTesteira::CancelarCaixa(const QString &motivo)
     caixaCancelada = true;
     bool executou = false;
     if (etiqueta.atualizaPrateleira) {
-        executar(dataBaseNameThread, kLiberaPrateleira, etiqueta.idLoteEntradaGerado);
+        executar(dataBaseNameThread, kLiberaPrateleira, m_resultado.idLoteEntradaGerado);
         executou = true;
     }
     if (etiqueta.geraLoteEntrada) {
-        excluirCaixa(dataBaseNameThread, etiqueta.idLoteEntradaGerado, motivo);
+        excluirCaixa(dataBaseNameThread, m_resultado.idLoteEntradaGerado, motivo);
         executou = true;
     }
     if (etiqueta.reprocessamento == 1) {

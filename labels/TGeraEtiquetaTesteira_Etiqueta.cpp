@@ -3,8 +3,6 @@
 
 #include "MontagemEtiqueta.h"
 
-#include <QWidget>
-
 namespace {
 
 const QString kSemNumeracao = QStringLiteral("ISENTO");
@@ -14,7 +12,7 @@ const QString kSemNumeracao = QStringLiteral("ISENTO");
 bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
 {
     TEtiqueta &e = etiqueta;
-    e.iteracaoEtiquetas += 1;
+    m_resultado.iteracaoEtiquetas += 1;
     if (e.numeroCaixa.toUpper() != kSemNumeracao && (e.numeroCaixa.isEmpty() || !primeira))
         e.numeroCaixa = GerarNumeroCaixaEtiqueta();
     validouEtq = true;
@@ -22,7 +20,7 @@ bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
     // A label that fails validation is never printed; the previous label's print must not
     // stand in for it as its outcome.
     etiquetaImpressa = false;
-    e.retornoValidacaoTesteira = true;
+    m_resultado.retornoValidacaoTesteira = true;
     if (e.validaTesteira) {
         ValidarEtiqueta();
         if (e.etiquetaRetornoMateriaPrima) {
@@ -31,7 +29,7 @@ bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
             // The rest of the return depends on this label, so the run ends here; the caller
             // must still read the label as failed, not as the passed state set above.
             if (!validouEtq) {
-                e.retornoValidacaoTesteira = false;
+                m_resultado.retornoValidacaoTesteira = false;
                 return false;
             }
         }
@@ -46,9 +44,8 @@ bool TGeraEtiquetaTesteira::ProcessarEtiqueta(bool primeira)
         AtualizarPrateleira();
     if (validouEtq && e.imprimeTesteira)
         ImprimirLayouts();
-    e.retornoValidacaoTesteira = validouEtq;
-    AvancarBarraProgresso();
-    MostrarContadorImpressas();
+    m_resultado.retornoValidacaoTesteira = validouEtq;
+    MostrarEtiquetaConcluida();
     AtualizarConsultasTela();
     ConfirmarPesagem();
     return true;
@@ -58,9 +55,12 @@ void TGeraEtiquetaTesteira::ImprimirLayouts()
 {
     if (etiqueta.seta2ViaImpressa)
         MarcarSegundaVia();
-    etiquetaImpressa = ImprimirEtiqueta(*this, false);
-    if (etiquetaImpressa)
-        etiquetaImpressa = ImprimirEtiqueta(*this, true);
+    ContextoMontagem principal = Montagem();
+    etiquetaImpressa = ImprimirEtiqueta(principal, false);
+    if (etiquetaImpressa) {
+        ContextoMontagem secundaria = Montagem();
+        etiquetaImpressa = ImprimirEtiqueta(secundaria, true);
+    }
     if (!etiquetaImpressa && etiqueta.seta2ViaImpressa)
         DesmarcarSegundaVia();
 }
@@ -68,18 +68,30 @@ void TGeraEtiquetaTesteira::ImprimirLayouts()
 void TGeraEtiquetaTesteira::ConfirmarPesagem()
 {
     if (!validouEtq) {
-        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+        m_resultado.retornoValidacaoTesteira = etiquetaImpressa;
         return;
     }
     if (!etiquetaImpressa && etiqueta.imprimeTesteira) {
-        etiqueta.retornoValidacaoTesteira = false;
+        m_resultado.retornoValidacaoTesteira = false;
         return;
     }
     // The pause only lets the operator see the panel; without one it would just hold up the
     // line (the station's box labels come one after another).
-    if (!etiqueta.pnlConfirmaPesagem)
+    if (!MostrarPainelConfirmacao(true))
         return;
-    MostrarPainelConfirmacao(true);
     QThread::msleep(800); // long enough for the operator to see the weighing was accepted
     MostrarPainelConfirmacao(false);
+}
+
+ContextoMontagem TGeraEtiquetaTesteira::Montagem()
+{
+    return ContextoMontagem{
+        etiqueta,
+        dataBaseNameThread,
+        *m_leituras,
+        quantidadeEtiquetasInternas,
+        [this](const QString &mensagem, int tamanhoFonte, bool somErro) { MostrarMensagem(mensagem, tamanhoFonte, somErro); },
+        [this](const QString &motivo) { CancelarCaixa(motivo); },
+        [this] { MarcarRegistroAbate(); },
+    };
 }

@@ -1,94 +1,82 @@
-// Steps on the caller's window. They run on the window's thread while the label thread waits,
-// so a wait for the label thread on the window's thread runs them (EsperaNaJanela).
+// The caller's side of the run. Progress is handed to the window's thread without waiting,
+// with copies of what it shows, since the run may have ended and this object gone by the time
+// it is shown. Steps whose outcome the run goes on from run on the window's thread while the
+// run waits, so a wait for the run on the window's thread runs them (EsperaNaJanela).
 #include "TGeraEtiquetaTesteira.h"
 
 #include "TF_MensagemPadrao.h"
 #include "EsperaNaJanela.h"
-#include "TQuery.h"
 
-#include <QProgressBar>
-#include <QStatusBar>
-#include <QWidget>
+#include <exception>
 
-void TGeraEtiquetaTesteira::NaJanela(const std::function<void()> &passo) { EsperaNaJanela::executar(passo); }
+namespace {
 
-// The bars and the panel are the caller's and are set when the request is made; a request
-// without them (the station's) does not wait for the window's thread. Progress needs no answer:
-// it is handed over without waiting, with copies of what it shows, since the run may have
-// ended and this object gone by the time it is shown.
-void TGeraEtiquetaTesteira::MostrarContadorInicial()
+// Runs passo on the window's thread and waits for it. What it throws comes back to the run's
+// thread, as if the run had done it: thrown on the window's thread it would reach its event loop.
+void naJanela(const std::function<void()> &passo)
 {
-    if (etiqueta.BarraStatus.isNull())
-        return;
-    EsperaNaJanela::enviar([barra = etiqueta.BarraStatus, quantidade = etiqueta.qtdEtiquetas] {
-        if (!barra)
-            return;
-        // Panels added by the window would hide the simple text.
-        for (QWidget *painel : barra->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            barra->removeWidget(painel);
-        barra->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(quantidade));
-    });
-}
-
-void TGeraEtiquetaTesteira::IniciarBarraProgresso()
-{
-    if (etiqueta.BarraProgressao.isNull())
-        return;
-    EsperaNaJanela::enviar([barra = etiqueta.BarraProgressao, quantidade = etiqueta.qtdEtiquetas] {
-        if (barra) {
-            barra->setMaximum(quantidade);
-            barra->setValue(0);
+    std::exception_ptr erro;
+    EsperaNaJanela::executar([&] {
+        try {
+            passo();
+        } catch (...) {
+            erro = std::current_exception();
         }
     });
+    if (erro)
+        std::rethrow_exception(erro);
 }
 
-void TGeraEtiquetaTesteira::AvancarBarraProgresso()
+} // namespace
+
+void TGeraEtiquetaTesteira::MostrarInicio(int pedidas)
 {
-    if (etiqueta.BarraProgressao.isNull())
+    if (!m_janela.inicio)
         return;
-    EsperaNaJanela::enviar([barra = etiqueta.BarraProgressao] {
-        if (barra)
-            barra->setValue(barra->value() + 1);
+    EsperaNaJanela::enviar([inicio = m_janela.inicio, pedidas, quantidade = etiqueta.qtdEtiquetas] {
+        inicio(pedidas, quantidade);
     });
 }
 
-void TGeraEtiquetaTesteira::MostrarContadorImpressas()
+void TGeraEtiquetaTesteira::MostrarEtiquetaConcluida()
 {
-    if (etiqueta.BarraStatus.isNull())
+    if (!m_janela.etiquetaConcluida)
         return;
-    EsperaNaJanela::enviar([barra = etiqueta.BarraStatus, impressas = etiqueta.iteracaoEtiquetas,
-                            quantidade = etiqueta.qtdEtiquetas] {
-        if (barra)
-            barra->showMessage(QStringLiteral("Etiquetas Impressas: %1 de %2").arg(impressas).arg(quantidade));
-    });
+    EsperaNaJanela::enviar([concluida = m_janela.etiquetaConcluida, impressas = m_resultado.iteracaoEtiquetas,
+                            quantidade = etiqueta.qtdEtiquetas] { concluida(impressas, quantidade); });
 }
 
 void TGeraEtiquetaTesteira::MostrarMensagem(const QString &mensagem, int tamanhoFonte, bool somErro)
 {
-    mensagemSincronizada = mensagem;
-    tamanhoFonteMsg = tamanhoFonte;
-    disparaSomErro = somErro;
-    MostrarMensagem();
-}
-
-void TGeraEtiquetaTesteira::MostrarMensagem()
-{
-    if (etiqueta.destinoMensagens) {
-        etiqueta.destinoMensagens(mensagemSincronizada.trimmed());
+    if (m_janela.destinoMensagens) {
+        m_janela.destinoMensagens(mensagem.trimmed());
         return;
     }
-    NaJanela([this] { ExibeMensagemPadrao(mensagemSincronizada.trimmed(), tamanhoFonteMsg, disparaSomErro); });
+    naJanela([&] { ExibeMensagemPadrao(mensagem.trimmed(), tamanhoFonte, somErro); });
 }
 
-void TGeraEtiquetaTesteira::MostrarPainelConfirmacao(bool visivel)
+bool TGeraEtiquetaTesteira::MostrarPainelConfirmacao(bool visivel)
 {
-    if (etiqueta.pnlConfirmaPesagem.isNull())
-        return;
-    NaJanela([this, visivel] {
-        if (QWidget *painel = etiqueta.pnlConfirmaPesagem) {
-            painel->setVisible(visivel);
-            if (visivel)
-                painel->repaint();
-        }
-    });
+    if (!m_janela.painelConfirmacao)
+        return false;
+    bool mostrado = false;
+    naJanela([&] { mostrado = m_janela.painelConfirmacao(visivel); });
+    return mostrado;
+}
+
+void TGeraEtiquetaTesteira::AtualizarConsultasTela()
+{
+    bool palletOk = true;
+    if (m_janela.reabrirConsultas)
+        naJanela([&] { palletOk = m_janela.reabrirConsultas(); });
+    if (!palletOk)
+        MostrarMensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);
+    if (m_janela.reabrirSaldo)
+        naJanela(m_janela.reabrirSaldo);
+}
+
+void TGeraEtiquetaTesteira::ReabrirEtiquetasInternas()
+{
+    if (m_janela.reabrirEtiquetasInternas)
+        naJanela(m_janela.reabrirEtiquetasInternas);
 }

@@ -1,20 +1,20 @@
 #include "TrabalhadorEtiquetas.h"
 
 #include "PassagemEntreThreads.h"
-#include "TGeraEtiquetaTesteira.h"
+#include "RegistroEtiquetas.h"
 
 #include <QCoreApplication>
 
 TrabalhadorEtiquetas::TrabalhadorEtiquetas()
 {
     setObjectName(QStringLiteral("TrabalhadorEtiquetas"));
-    TGeraEtiquetaTesteira::registrarThread(this);
+    RegistroEtiquetas::registrar(this);
 }
 
 TrabalhadorEtiquetas::~TrabalhadorEtiquetas()
 {
     PassagemEntreThreads::receber(this);
-    TGeraEtiquetaTesteira::esquecerThread(this);
+    RegistroEtiquetas::esquecer(this);
 }
 
 TrabalhadorEtiquetas *TrabalhadorEtiquetas::Criar()

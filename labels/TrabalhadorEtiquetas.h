@@ -3,7 +3,7 @@
 // they were handed in, instead of a new thread for every label. Made and started by its owner,
 // told by encerrar() that nothing more comes: it then finishes what it holds, ends and frees
 // itself on the window's thread, as a label thread does; program shutdown waits for it with
-// the label threads (TGeraEtiquetaTesteira::AguardarTodas).
+// the label threads (RegistroEtiquetas).
 #include <QThread>
 #include <condition_variable>
 #include <deque>

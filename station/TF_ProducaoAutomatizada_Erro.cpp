@@ -27,8 +27,9 @@ std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quant
         etiqueta.numeroCaixa = numeroCaixa;
         etiqueta.dataBaseName = QStringLiteral("data_base");
         etiqueta.nomeTerminal = nomeTerminal;
-        etiqueta.destinoMensagens = std::move(destinoMensagens);
-        return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, {}, trabalhador);
+        JanelaEtiqueta janela;
+        janela.destinoMensagens = std::move(destinoMensagens);
+        return TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, {}, trabalhador, std::move(janela));
     } catch (...) {
         return nullptr;
     }

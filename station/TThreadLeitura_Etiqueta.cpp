@@ -63,13 +63,15 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
     // is written before the label's end, which the wait below sees.
     auto mensagem = std::make_shared<QString>();
     try {
-        TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
-        etiqueta.destinoMensagens = [mensagem, avisar = DestinoAvisos()](const QString &texto) {
+        const TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        JanelaEtiqueta janela;
+        janela.destinoMensagens = [mensagem, avisar = DestinoAvisos()](const QString &texto) {
             *mensagem = texto;
             avisar(texto);
         };
         Monitorar(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida, *m_trabalhadorEtiquetas);
+        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, m_leiturasDaCorrida, *m_trabalhadorEtiquetas,
+                                                          std::move(janela));
         Monitorar(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
         if (!v_gera_etiqueta)
             throw Excecao(QStringLiteral("Etiqueta não impressa"));

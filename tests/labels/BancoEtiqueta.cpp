@@ -28,9 +28,9 @@ BancoEtiqueta::~BancoEtiqueta()
     m_banco.reset();
 }
 
-std::shared_ptr<EstadoEtiqueta> BancoEtiqueta::rodar(const TEtiqueta &e)
+std::shared_ptr<EstadoEtiqueta> BancoEtiqueta::rodar(const TEtiqueta &e, JanelaEtiqueta janela)
 {
-    auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+    auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false, {}, std::move(janela));
     if (!estado->AguardarTermino(kPrazo))
         qFatal("label thread did not end");
     return estado;

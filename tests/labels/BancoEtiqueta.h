@@ -25,7 +25,7 @@ public:
     void admin(const QString &sql) { m_banco->admin(sql); }
 
     // Runs the request to its end (failing the test program when it hangs).
-    static std::shared_ptr<EstadoEtiqueta> rodar(const TEtiqueta &e);
+    static std::shared_ptr<EstadoEtiqueta> rodar(const TEtiqueta &e, JanelaEtiqueta janela = {});
 
     // The messages the label thread showed, in order; the suite clears them between cases.
     QList<MensagemPadrao> mensagens;

@@ -2,6 +2,7 @@
 // production log, slaughter lots, shelves, second copies) and their reversal when the label
 // fails, driven through the label thread against a fresh database.
 #include "BancoEtiqueta.h"
+#include "Excecao.h"
 #include "PortaRede.h"
 #include "TDatabase.h"
 #include "TF_MensagemPadrao.h"
@@ -179,7 +180,6 @@ private slots:
         const QString linha = QStringLiteral(
             "0001001%05%12345g|Gerado Lote Entrada (Saída de Produção)|0|1001|10|100|2026-12-14 00:00:00|true");
         QCOMPARE(linhas, linha + ";" + linha);
-        QCOMPARE(estado->resultado().PreEtiquetasLeitura, QStringLiteral("0001001"));
     }
 
     // The replaced box leaves stock through the ledger; a predecessor that does not exist
@@ -227,8 +227,9 @@ private slots:
         internas.Open();
         PortaRede porta;
         TEtiqueta e = pedido(porta.destino());
-        e.Q_EtiquetaInterna = &internas;
-        const auto estado = rodar(e);
+        JanelaEtiqueta janela;
+        UsarEtiquetasInternas(e, janela, internas);
+        const auto estado = BancoEtiqueta::rodar(e, janela);
         QVERIFY(!estado->erro());
         const QString id = estado->resultado().idLoteEntradaGerado.toString();
         QCOMPARE(valor("select string_agg(id_etiqueta_interna || '=' || coalesce(id_lote_entrada::text, '-'), ','"
@@ -404,7 +405,6 @@ private slots:
         const auto estado = rodar(e);
         QVERIFY(!estado->erro());
         QCOMPARE(porta.recebidos().size(), 2);
-        QVERIFY(!estado->resultado().listaLoteAbate);
         QCOMPARE(valor("select string_agg(l.id_lote_entrada || ':' || l.id_lote_abate || '=' || l.quantidade_peca, ','"
                       " order by l.id_lote_entrada, l.id_lote_abate) from orvex_pcp.lote_entrada_lote_abate l"),
                  QStringLiteral("%1:301=7,%1:302=5").arg(valor("select min(id_lote_entrada) from orvex_pcp.lote_entrada_lote_abate")));
@@ -421,6 +421,8 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::newRow("caixa") << "caixa" << "05-";
         QTest::newRow("lotes de abate") << "lote" << "06-";
+        // The caller's step on the window's thread fails: the run hears of it like of its own.
+        QTest::newRow("reabertura das internas") << "internas" << "05-";
     }
     void falhaNoRegistro()
     {
@@ -431,7 +433,10 @@ private slots:
         PortaRede porta;
         TEtiqueta e = pedido(porta.destino());
         e.qtdEtiquetas = 2;
-        if (caso == "caixa") {
+        JanelaEtiqueta janela;
+        if (caso == "internas") {
+            janela.reabrirEtiquetasInternas = [] { throw Excecao(QStringLiteral("reabertura recusada")); };
+        } else if (caso == "caixa") {
             e.numeroCaixa = QString(40, QLatin1Char('9')); // longer than the column
         } else {
             e.atualizaLoteAbate = 1;
@@ -441,7 +446,7 @@ private slots:
             lote->quantidadePeca = 2;
             *e.listaLoteAbate << std::make_pair(QStringLiteral("lote"), lote);
         }
-        const auto estado = rodar(e);
+        const auto estado = BancoEtiqueta::rodar(e, janela);
         QVERIFY(estado->erro());
         QCOMPARE(porta.recebidos().size(), 0);
         QCOMPARE(m_base->mensagens.size(), 1);
@@ -450,7 +455,7 @@ private slots:
         QVERIFY(m_base->mensagens[0].somErro);
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         QCOMPARE(contar("select count(*) from orvex_pcp.lote_entrada where numero_caixa = '" + e.numeroCaixa + "'"), 0);
-        if (caso == "lote")
+        if (caso != "caixa")
             QCOMPARE(valor("select motivo from orvex_pcp.lote_entrada_nao_impressa where id_lote_entrada = "
                            + estado->resultado().idLoteEntradaGerado.toString()),
                      codigo + m_base->mensagens[0].texto);

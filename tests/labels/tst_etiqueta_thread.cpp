@@ -41,10 +41,11 @@ struct Barras {
                 textos << t;
         });
     }
-    void ligar(TEtiqueta &e)
+    JanelaEtiqueta janela()
     {
-        e.BarraStatus = &status;
-        e.BarraProgressao = &progresso;
+        JanelaEtiqueta j;
+        LigarBarras(j, &status, &progresso);
+        return j;
     }
 };
 
@@ -85,9 +86,7 @@ private slots:
     {
         PortaRede porta;
         Barras barras;
-        TEtiqueta e = pedido(porta, "P1", 0);
-        barras.ligar(e);
-        const auto estado = rodar(e);
+        const auto estado = BancoEtiqueta::rodar(pedido(porta, "P1", 0), barras.janela());
         QCOMPARE(porta.recebidos(), QStringList{"^XAP1|ISENTO^XZ"});
         QCOMPARE(barras.textos, (QStringList{"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
         QCOMPARE(barras.progresso.maximum(), 1);
@@ -150,9 +149,9 @@ private slots:
         // Each of its labels pauses 800 ms on the confirmation panel: the long run still
         // holds the print lock while the short one runs.
         QWidget painel;
-        TEtiqueta longa = pedido(porta, "A", 5);
-        longa.pnlConfirmaPesagem = &painel;
-        const auto longo = TGeraEtiquetaTesteira::CriarEtq(longa, false);
+        JanelaEtiqueta comPainel;
+        LigarPainelConfirmacao(comPainel, &painel);
+        const auto longo = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 5), false, {}, comPainel);
         QVERIFY(porta.aguardarConexao(kPrazo)); // the long run holds the print lock by now
         TEtiqueta e = pedido(porta, "B", 1);
         e.usaSpoolImpressora = true;
@@ -186,7 +185,7 @@ private slots:
         const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 1), false);
         QVERIFY(TGeraEtiquetaTesteira::AguardarTodas(kPrazo)); // the thread object is deleted
         QVERIFY(estado->processoTerminado());
-        QCOMPARE(estado->resultado().codigoProduto, QString("P"));
+        QCOMPARE(estado->resultado().numeroCaixa, QString("ISENTO"));
         QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
         porta.recebidos();
     }
@@ -201,9 +200,10 @@ private slots:
         TEtiqueta falha = pedido(porta, "X", 1);
         falha.idLayoutImpressao = 99;
         QThread *threadDaMensagem = nullptr;
-        falha.destinoMensagens = [&](const QString &) { threadDaMensagem = QThread::currentThread(); };
+        JanelaEtiqueta mensagens;
+        mensagens.destinoMensagens = [&](const QString &) { threadDaMensagem = QThread::currentThread(); };
         const auto a = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "A", 2), false, {}, *trabalhador);
-        const auto x = TGeraEtiquetaTesteira::CriarEtq(falha, false, {}, *trabalhador);
+        const auto x = TGeraEtiquetaTesteira::CriarEtq(falha, false, {}, *trabalhador, mensagens);
         const auto c = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "C", 1), false, {}, *trabalhador);
         QVERIFY(a && x && c);
         QVERIFY(c->AguardarTermino(kPrazo));
@@ -223,9 +223,7 @@ private slots:
     {
         PortaRede porta;
         Barras barras;
-        TEtiqueta e = pedido(porta, "P", 2);
-        barras.ligar(e);
-        const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 2), false, {}, barras.janela());
         auto fim = std::async(std::launch::async, [&] { return estado->AguardarTermino(kPrazo); });
         QVERIFY(fim.get());
         QVERIFY(barras.textos.isEmpty());
@@ -265,9 +263,9 @@ private slots:
         // The confirmation pause needs this thread's events to end, so the first label cannot
         // finish before the request to stop.
         QWidget painel;
-        TEtiqueta e = pedido(porta, "P", 5);
-        e.pnlConfirmaPesagem = &painel;
-        const auto estado = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        JanelaEtiqueta janela;
+        LigarPainelConfirmacao(janela, &painel);
+        const auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 5), false, {}, janela);
         QVERIFY(porta.aguardarConexao(kPrazo)); // the first label is out; the run is confirming it
         estado->Terminar();
         QVERIFY(estado->AguardarTermino(kPrazo));
@@ -306,8 +304,8 @@ private slots:
         auto estado = TGeraEtiquetaTesteira::CriarEtq(pedido(porta, "P", 5), true);
         QVERIFY(estado->AguardarTermino(kPrazo));
         QCOMPARE(porta.recebidos().size(), 1);
-        QVERIFY(estado->resultado().etiquetaInterna);
         QCOMPARE(estado->resultado().qtdEtiquetas, 1);
+        QCOMPARE(estado->resultado().iteracaoEtiquetas, 1);
     }
 };
 

@@ -25,6 +25,7 @@ public:
     {
         return std::unique_ptr<TGeraEtiquetaTesteira>(new TGeraEtiquetaTesteira(e, interna));
     }
+    static ContextoMontagem montagem(TGeraEtiquetaTesteira &thread) { return thread.Montagem(); }
 };
 
 namespace {
@@ -167,8 +168,9 @@ private:
     bool imprimir(const TEtiqueta &e, bool secundaria = false, bool interna = false)
     {
         auto thread = TesteGeraEtiqueta::criar(e, interna);
-        const bool impressa = ImprimirEtiqueta(*thread, secundaria);
-        m_unicodeAoFim = thread->ImpressaoUnicode();
+        ContextoMontagem contexto = TesteGeraEtiqueta::montagem(*thread);
+        const bool impressa = ImprimirEtiqueta(contexto, secundaria);
+        m_unicodeAoFim = contexto.impressaoUnicode;
         return impressa;
     }
 
@@ -491,7 +493,7 @@ private slots:
         TEtiqueta e = pedido(kModelo);
         e.idLinhaProducao = linha;
         e.codigoBarrasEtiquetaInterna = "789";
-        e.Q_ParametrosAdicionais = &adicionais;
+        UsarParametrosAdicionais(e, adicionais);
         const bool impressa = imprimir(e, false, interna);
         if (texto.isNull()) {
             QVERIFY(!impressa);

@@ -475,7 +475,7 @@ private slots:
         e.pesoLiquido = 10;
         e.pesoRetornoMateriaPrima = aRetornar;
         const auto estado = rodar(e);
-        const TEtiqueta &r = estado->resultado();
+        const ResultadoEtiqueta &r = estado->resultado();
         QCOMPARE(r.iteracaoEtiquetas, feitas);
         QCOMPARE(r.pesoRetornoMateriaPrima, pesoRestante);
         QCOMPARE(r.qtdeEtiquetaRetorno, etiquetasRestantes);
