@@ -63,7 +63,7 @@ void TThreadLeitura::ImprimeEtiquetaCaixa(int quantidade, const QString &numeroC
     // is written before the label's end, which the wait below sees.
     auto mensagem = std::make_shared<QString>();
     try {
-        const TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        TEtiqueta etiqueta = MontarEtiquetaCaixa(quantidade, numeroCaixa);
         JanelaEtiqueta janela;
         janela.destinoMensagens = [mensagem, avisar = DestinoAvisos()](const QString &texto) {
             *mensagem = texto;
