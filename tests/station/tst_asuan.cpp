@@ -205,14 +205,17 @@ private slots:
             return dados < 0 ? QStringList() : chamadas.mid(dados + 1);
         };
         QTRY_VERIFY_WITH_TIMEOUT(depoisDosDados().contains("escrever DSR=1"), kPrazoMs);
-        // The reading thread may look at the flag again before the window's thread has reset
+        // The reading thread may look at the flag again before the equipment thread has reset
         // it; what it then reads is the box already handled.
         QStringList escritas = depoisDosDados().filter(QRegularExpression("^escrever "));
         QCOMPARE(escritas.mid(0, 3), (QStringList{"escrever DSR=0", "escrever DTR=0", "escrever DSR=1"}));
         QCOMPARE(m_plc.ler("DTR"), QString("0"));
-        QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1);
+        // The PLC's writes do not wait for the window: its log follows them.
+        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1, kPrazoMs);
         QVERIFY(EstacaoTeste::linhasCom(log, ": \"GetValue myitemdata31\" : valor retornado ") >= 1);
-        QVERIFY(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1 && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1
+                                     && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1,
+                                 kPrazoMs);
         QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DSR: DSR = 1") >= 2, kPrazoMs);
         if (esperado.startsWith("Gerado"))
             QTRY_COMPARE_WITH_TIMEOUT(e().rotulos().size(), 1, kPrazoMs);
