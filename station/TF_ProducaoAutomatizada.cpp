@@ -6,7 +6,6 @@
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
-#include "LigacaoServidorTcp.h"
 #include "DelegadoCoresGrade.h"
 #include "EventosLeitura.h"
 #include "FaixaEstado.h"
@@ -249,16 +248,13 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
             delete thread.data();
     }
     ThreadLeituraAtual = nullptr;
-    // Links left to the window's children go after this body: their last states have no
-    // window to reach.
+    // Links still here belong to a thread that did not end: their last states have no window to
+    // reach, and closed they take no more readings and wake no timer after the module is gone.
     for (const auto &[ligacao, rotulo] : std::as_const(m_ligacoes)) {
         if (ligacao) {
             QObject::disconnect(ligacao, nullptr, this, nullptr);
             QObject::disconnect(ligacao, nullptr, rotulo, nullptr);
-            // The links of a thread that did not end go on without the window; a listener closed
-            // takes no more readings for it.
-            if (auto *servidor = qobject_cast<LigacaoServidorTcp *>(ligacao.data()))
-                servidor->fechar();
+            ligacao->fechar();
         }
     }
     m_ligacoes.clear();
