@@ -9,11 +9,14 @@
 #include "TThreadLeitura.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <dlfcn.h>
+#include <thread>
 
 using namespace MensagensErro;
 
@@ -423,6 +426,25 @@ private slots:
         m_plc.qualidadeRuim(nome.constData(), 0);
         QVERIFY(e().aguardarValor(kLinhas, "2"));
         QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + caixa);
+    }
+
+    // A busy window delays no signal to the PLC: the reset after the box's data is written while
+    // the window's thread is held, here by a wait that serves none of its events.
+    void resetComJanelaOcupada()
+    {
+        QVERIFY(iniciar());
+        m_plc.caixa(EstacaoTeste::leitura("123", 1001, 12, 15500));
+        const auto resetFeito = [&] {
+            const QStringList chamadas = m_plc.chamadas();
+            const qsizetype dados = chamadas.indexOf("ler 32 itens");
+            return dados >= 0 && chamadas.mid(dados + 1).contains("escrever DTR=0");
+        };
+        const QDeadlineTimer prazo(kPrazoMs);
+        while (!resetFeito() && !prazo.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QVERIFY(resetFeito());
+        QCOMPARE(m_plc.ler("DTR"), QString("0"));
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
     }
 
     // A ready signal the PLC refuses is on record in the monitor log; the line keeps running,
