@@ -385,7 +385,7 @@ int executarBancada(const Opcoes &o)
                 percentil(ciclos, 0.50), percentil(ciclos, 0.99), ciclos.size());
     std::printf("  the station's own share of it:     p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu boxes)\n",
                 percentil(partes, 0.50), percentil(partes, 0.99), percentil(partes, 1.0), partes.size());
-    std::printf("    seen to DSR = 0 written (data read, hand-over to the window's thread): p50 %.2f ms, p99 %.2f ms\n",
+    std::printf("    seen to DSR = 0 written (data read, hand-over to the equipment thread): p50 %.2f ms, p99 %.2f ms\n",
                 percentil(ateReset, 0.50), percentil(ateReset, 0.99));
     std::printf("    DSR = 0 to DSR = 1 written (the box, its label, the reset's writes): p50 %.2f ms, p99 %.2f ms\n",
                 percentil(aposReset, 0.50), percentil(aposReset, 0.99));

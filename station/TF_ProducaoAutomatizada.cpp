@@ -6,8 +6,8 @@
 #include "ArquivoMonitoragem.h"
 #include "ConfiguracaoLocal.h"
 #include "LigacaoEquipamento.h"
-#include "LigacaoServidorTcp.h"
 #include "DelegadoCoresGrade.h"
+#include "EventosLeitura.h"
 #include "FaixaEstado.h"
 #include "FraseParada.h"
 #include "PainelProducao.h"
@@ -21,7 +21,6 @@
 #include "Rotinas.h"
 #include "TThreadLeitura.h"
 #include "PassagemEntreThreads.h"
-#include "TextoAnsi.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -171,9 +170,39 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     setLocale(Idiomas::localeAtivo());
     setWindowTitle(tr("Produção Automática"));
     resize(1100, 680);
+    ouvirEventos();
     CriarConsultas();
     CriarControles();
     CriarArquivoMonitoragem();
+}
+
+// Every signal comes on this window's thread.
+void TF_ProducaoAutomatizada::ouvirEventos()
+{
+    m_eventos = EventosLeitura::criar();
+    EventosLeitura *eventos = m_eventos.get();
+    connect(eventos, &EventosLeitura::linhasPendentes, this, [this] { anexarPendentes(); });
+    connect(eventos, &EventosLeitura::status, this, &TF_ProducaoAutomatizada::definirStatus);
+    connect(eventos, &EventosLeitura::causaParada, this, &TF_ProducaoAutomatizada::RegistrarCausaParada);
+    connect(eventos, &EventosLeitura::aviso, this, &TF_ProducaoAutomatizada::Avisar);
+    connect(eventos, &EventosLeitura::erroThread, this, &TF_ProducaoAutomatizada::aoErroThread);
+    connect(eventos, &EventosLeitura::ligacaoAvulsa, this, &TF_ProducaoAutomatizada::MostrarLigacaoAvulsa);
+    connect(eventos, &EventosLeitura::ligacao, this, &TF_ProducaoAutomatizada::MostrarLigacao);
+    connect(eventos, &EventosLeitura::registrosGravados, this, [this](const QList<RegistroProducao> &registros) {
+        if (!registros.isEmpty())
+            RegistrosGravados(registros);
+        AgendarAtualizacaoGrade();
+    });
+    connect(eventos, &EventosLeitura::pesoBalanca, this, &TF_ProducaoAutomatizada::MostrarPesoBalanca);
+    connect(eventos, &EventosLeitura::balancaDefinida, this, &TF_ProducaoAutomatizada::AcompanharBalanca);
+    connect(eventos, &EventosLeitura::pesoRecebido, this, &TF_ProducaoAutomatizada::AcompanharPeso);
+}
+
+// The restart follows the hidden box as it is when the failure is told.
+void TF_ProducaoAutomatizada::aoErroThread(bool reiniciar)
+{
+    vErroThread = true;
+    vReiniciaThread = reiniciar && reiniciaMarcado.load();
 }
 
 void TF_ProducaoAutomatizada::CriarArquivoMonitoragem()
@@ -206,7 +235,6 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
         if (thread)
             thread->Terminate();
     }
-    m_textos.acordar();
     const QDeadlineTimer prazo(kEsperaFimThreadMs);
     for (const QPointer<TThreadLeitura> &thread : threads) {
         if (thread && !thread->wait(prazo))
@@ -220,16 +248,13 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
             delete thread.data();
     }
     ThreadLeituraAtual = nullptr;
-    // Links left to the window's children go after this body: their last states have no
-    // window to reach.
+    // Links still here belong to a thread that did not end: their last states have no window to
+    // reach, and closed they take no more readings and wake no timer after the module is gone.
     for (const auto &[ligacao, rotulo] : std::as_const(m_ligacoes)) {
         if (ligacao) {
             QObject::disconnect(ligacao, nullptr, this, nullptr);
             QObject::disconnect(ligacao, nullptr, rotulo, nullptr);
-            // A listener hands its messages on from the equipment thread, straight into this
-            // window's slots: closed, it has handed on its last one before the slots go.
-            if (auto *servidor = qobject_cast<LigacaoServidorTcp *>(ligacao.data()))
-                servidor->fechar();
+            ligacao->fechar();
         }
     }
     m_ligacoes.clear();
@@ -428,7 +453,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
     cbReiniciaThread->hide();
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
-    connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { m_monitorar = marcado; });
+    connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { m_eventos->definirMonitorar(marcado); });
 
     m_timerReinicio = new QTimer(this);
     m_timerReinicio->setObjectName(QStringLiteral("m_timerReinicio"));
@@ -658,7 +683,7 @@ void TF_ProducaoAutomatizada::IniciarThread()
     }
     pnProducao->mostrarPesoBalanca(std::nullopt); // shown again only by a line that weighs on its own scale
     m_balancaAoVivo.reset();
-    auto *thread = new TThreadLeitura(this, edtprogresso);
+    auto *thread = new TThreadLeitura(inicioLeitura(), m_eventos);
     if (thread->CriacaoInterrompida()) {
         delete thread;
         // A set-up failure on record (the PLC's) shows in the grid, the station stopped.
@@ -720,7 +745,6 @@ void TF_ProducaoAutomatizada::ControlaProcesso(bool iniciar)
         if (!thread->Terminated()) {
             thread->DesconectarThread();
             thread->Terminate();
-            m_textos.acordar();
             m_threadEncerrando = thread;
         }
         Monitoragem(QStringLiteral("Finalizando Processo"));
@@ -797,12 +821,7 @@ void TF_ProducaoAutomatizada::ReiniciarAutomaticamente()
 
 void TF_ProducaoAutomatizada::RegistrarCausaParada(const QString &causa)
 {
-    QPointer<TF_ProducaoAutomatizada> janela = this;
-    const QString texto = FraseParada::porErro(horaAgora(), causa);
-    PassagemEntreThreads::naFila(this, [janela, texto] {
-        if (janela)
-            janela->mostrarUltimaParada(texto, kCorParada);
-    });
+    mostrarUltimaParada(FraseParada::porErro(horaAgora(), causa), kCorParada);
 }
 
 QString TF_ProducaoAutomatizada::causaParada() const { return edtUltimaParada->text(); }
@@ -903,20 +922,6 @@ void TF_ProducaoAutomatizada::MostrarLigacaoAvulsa(const QString &nomeEndereco, 
     const bool mudou = rotulo->property("estado") != QVariant(int(estado)) || estado != LigacaoEquipamento::Estado::Conectada;
     rotulo->setProperty("estado", int(estado));
     pintarLigacao(rotulo, nomeEndereco, estado, detalhe, mudou);
-}
-
-void TF_ProducaoAutomatizada::NaJanelaDe(const QPointer<TF_ProducaoAutomatizada> &janela,
-                                         std::function<void(TF_ProducaoAutomatizada &)> passo)
-{
-    if (janela && QThread::currentThread() == janela->thread()) {
-        passo(*janela);
-        return;
-    }
-    // The application outlives every window, so the call can always be queued.
-    PassagemEntreThreads::naFila(QCoreApplication::instance(), [janela, passo = std::move(passo)] {
-        if (janela)
-            passo(*janela);
-    });
 }
 
 QStringList TF_ProducaoAutomatizada::estadosLigacoes() const
@@ -1026,7 +1031,6 @@ void TF_ProducaoAutomatizada::FormClose()
     if (TThreadLeitura *thread = ThreadLeituraAtual.data()) {
         if (!thread->Terminated()) {
             thread->Terminate();
-            m_textos.acordar();
             m_threadEncerrando = thread;
         }
         ThreadLeituraAtual = nullptr;
@@ -1060,43 +1064,26 @@ QColor TF_ProducaoAutomatizada::corCaixaUtilizada() const
 
 void TF_ProducaoAutomatizada::Monitoragem(const QString &mensagem)
 {
-    if (!m_monitorar)
-        return;
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QString linha = carimbar(mensagem, agora);
-    if (QThread::currentThread() == thread()) {
-        anexarPendentes(); // the other threads' earlier lines stay before this one
-        anexarMonitoragem({{linha, agora}});
+    if (QThread::currentThread() != thread()) {
+        m_eventos->monitorar(mensagem);
         return;
     }
-    std::lock_guard<std::mutex> trava(m_travaPendentes);
-    m_linhasPendentes.append({linha, agora});
-    agendarPendentes();
-}
-
-// Called under m_travaPendentes.
-void TF_ProducaoAutomatizada::agendarPendentes()
-{
-    if (m_pendentesAgendados)
+    if (!m_eventos->monitorando())
         return;
-    m_pendentesAgendados = true;
-    PassagemEntreThreads::naFila(this, [this] { anexarPendentes(); });
+    const QDateTime agora = QDateTime::currentDateTime();
+    anexarPendentes(); // the other threads' earlier lines stay before this one
+    anexarMonitoragem({{carimbar(mensagem, agora), agora}});
 }
 
 void TF_ProducaoAutomatizada::anexarPendentes()
 {
-    QList<QPair<QString, QDateTime>> pendentes;
-    std::optional<qsizetype> limpeza;
-    {
-        std::lock_guard<std::mutex> trava(m_travaPendentes);
-        pendentes.swap(m_linhasPendentes);
-        limpeza = std::exchange(m_limpezaPendente, std::nullopt);
-        m_pendentesAgendados = false;
-    }
+    EventosLeitura::Pendentes pendentes = m_eventos->retirarPendentes();
     // Lines logged before a clearing still reach the day's file; the window shows those after it.
-    if (limpeza)
+    if (pendentes.limpeza)
         mmMonitorar->limpar();
-    anexarMonitoragem(pendentes, limpeza.value_or(0));
+    for (auto &[texto, quando] : pendentes.linhas)
+        texto = carimbar(texto, quando);
+    anexarMonitoragem(pendentes.linhas, pendentes.limpeza.value_or(0));
 }
 
 void TF_ProducaoAutomatizada::anexarMonitoragem(const QList<QPair<QString, QDateTime>> &linhas,
@@ -1127,85 +1114,5 @@ void TF_ProducaoAutomatizada::LimparMonitoragem()
     }
     // In the same hand-over as the lines, so it clears what was logged before it and never
     // what is logged after it.
-    std::lock_guard<std::mutex> trava(m_travaPendentes);
-    m_limpezaPendente = m_linhasPendentes.size();
-    agendarPendentes();
-}
-
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao)
-{
-    enfileirarLeitura(TextosRecebidos::ServidorAutomatizacao, TextoAnsi::decodificar(dados), conexao);
-}
-
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida)
-{
-    Monitoragem(QStringLiteral("Equipamento conectado: ") + par);
-    if (!substituida.isEmpty())
-        Monitoragem(QStringLiteral("Conexão anterior do equipamento encerrada: ") + substituida);
-}
-
-// A reading the thread cannot take in time is refused here, on the record, never dropped unseen.
-void TF_ProducaoAutomatizada::enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao)
-{
-    if (!m_textos.enfileirar(slot, texto, conexao))
-        Monitoragem(QStringLiteral("Leitura recusada, fila de leituras cheia: ") + texto);
-}
-
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError(const QString &texto)
-{
-    // The link stays silent; the log keeps the cause once per connection.
-    Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
-}
-
-void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QByteArray &dados)
-{
-    enfileirarLeitura(TextosRecebidos::ClienteAutomatizacao, TextoAnsi::decodificar(dados).trimmed(), 0);
-}
-
-void TF_ProducaoAutomatizada::ssClientAutomatizacaoError(const QString &texto)
-{
-    Monitoragem(QStringLiteral("Falha na conexão do equipamento: ") + texto);
-}
-
-void TF_ProducaoAutomatizada::DadosDescartados(const QString &texto)
-{
-    Monitoragem(QStringLiteral("Dados do equipamento: ") + texto);
-}
-
-void TF_ProducaoAutomatizada::ssClientBalancaRead(const QByteArray &dados)
-{
-    // A TCP scale streams its frames; the reading step cuts them.
-    const QString texto = TextoAnsi::decodificar(dados);
-    m_textos.acrescentar(TextosRecebidos::ClienteBalanca, texto);
-    AcompanharPeso(texto, true);
-}
-
-// Queued like a supplier's messages: a pre-label read while a box is processed is the next box.
-void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray &dados)
-{
-    const QString texto = TextoAnsi::decodificar(dados).trimmed();
-    if (!texto.isEmpty())
-        enfileirarLeitura(TextosRecebidos::ComPortLeitor, texto, 0);
-}
-
-void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray &dados)
-{
-    const QString texto = TextoAnsi::decodificar(dados).trimmed();
-    m_textos.guardar(TextosRecebidos::ComPortBalanca, texto);
-    AcompanharPeso(texto, false);
-}
-
-void TF_ProducaoAutomatizada::ComPortError(const QString &texto)
-{
-    Monitoragem(QStringLiteral("Porta serial ") + texto);
-}
-
-void TF_ProducaoAutomatizada::ssClientBalancaError(const QString &texto)
-{
-    Monitoragem(QStringLiteral("Falha na conexão da balança: ") + texto);
-}
-
-void TF_ProducaoAutomatizada::ComPortReaberta(const QString &porta)
-{
-    Monitoragem(QStringLiteral("Porta serial ") + porta + QStringLiteral(" reaberta"));
+    m_eventos->limparMonitoragem();
 }

@@ -2,10 +2,10 @@
 // The automated production station window: the operator picks the line and the date, starts
 // and stops the reading thread and watches the day's boxes and errors.
 #include "TQuery.h"
+#include "InicioLeitura.h"
 #include "LigacaoEquipamento.h"
 #include "ProducaoDoDia.h"
 #include "TBalanca.h"
-#include "TextosRecebidos.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <atomic>
-#include <mutex>
 #include <optional>
 
 class QCheckBox;
@@ -27,12 +26,11 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
-class TrabalhadorEtiquetas;
 class ArquivoMonitoragem;
+class EventosLeitura;
 class ModeloMainTable;
 class TThreadLeitura;
 
-class EstadoEtiqueta;
 class FaixaEstado;
 class PainelProducao;
 class QLabel;
@@ -66,22 +64,16 @@ public:
     void AtualizaBotaoInicio();
     void ControlaProcesso(bool iniciar);
 
-    // Shared with the reading thread.
-    TextosRecebidos &textos() { return m_textos; }
+    // The running thread ended (or could not start) by an error, and may be restarted.
     std::atomic<bool> vErroThread{false};
     std::atomic<bool> vReiniciaThread{false};
-    // The hidden restart box, readable from the reading thread.
+    // The hidden restart box.
     std::atomic<bool> reiniciaMarcado{false};
     int codControleConexao = 0;
 
     QString nomeEstacao() const;
-    // The error label of a refused reading, on the reading thread, with the printer and station
-    // the thread copied at its creation, carried out by the run's label worker. Never raises:
-    // the running label's state, or null when it could not be handed over.
-    static std::shared_ptr<EstadoEtiqueta> ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma, double idLayoutErro,
-                              const QString &portaImpressora, const QString &nomeTerminal,
-                              std::function<void(const QString &)> destinoMensagens,
-                              TrabalhadorEtiquetas &trabalhador);
+    // What a reading thread started now takes from the window.
+    InicioLeitura inicioLeitura();
     // The status box: "Parado" in red, anything else in black.
     void definirStatus(const QString &texto);
     QColor corErroGeral() const;
@@ -103,22 +95,6 @@ public:
     void AtualizarGradeSeNoTopo();
     void AtualizarGradeAutomatica();
 
-    // Receive events of the links: each stores its text in its slot.
-    // Called on the equipment thread: it touches only the slots and the log, both safe there.
-    void ssServerAutomatizacaoClientRead(const QByteArray &dados, quint64 conexao);
-    void ssServerAutomatizacaoClientConnect(const QString &par, const QString &substituida);
-    void ssServerAutomatizacaoClientError(const QString &texto);
-    void ssClientAutomatizacaoRead(const QByteArray &dados);
-    void ssClientAutomatizacaoError(const QString &texto);
-    void DadosDescartados(const QString &texto);
-    void ssClientBalancaRead(const QByteArray &dados);
-    void DataPacketLeitorPacket(const QByteArray &dados);
-    void DataPacketBalancaPacket(const QByteArray &dados);
-    // The serial ports' failures and recoveries, for the log.
-    void ComPortError(const QString &texto);
-    void ComPortReaberta(const QString &porta);
-    void ssClientBalancaError(const QString &texto);
-
     // Shows the link's state on the window while the link exists ("Balança COM3: conectado").
     void MostrarLigacao(const QString &nome, LigacaoEquipamento *ligacao);
     // A link that is not an equipment link (the PLC, the label printer), by its name and
@@ -126,7 +102,7 @@ public:
     void MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado, const QString &detalhe);
     // The states shown, in the order the links were added.
     QStringList estadosLigacoes() const;
-    // Why the station stopped by itself, shown until the operator starts it again. Any thread.
+    // Why the station stopped by itself, shown until the operator starts it again.
     void RegistrarCausaParada(const QString &causa);
     QString causaParada() const;
     // A warning that does not stop the line (a printer that cannot print, a device that will
@@ -134,10 +110,6 @@ public:
     // stop's cause, where a later warning replaces it until a stop or the next Start. Nothing
     // waits for a click: the line may be running unattended. Window's thread.
     void Avisar(const QString &aviso);
-    // Runs the step on the window's thread, at once when called there, from any thread, also one
-    // that may outlive the window (a label thread); nothing when the window is gone.
-    static void NaJanelaDe(const QPointer<TF_ProducaoAutomatizada> &janela,
-                           std::function<void(TF_ProducaoAutomatizada &)> passo);
 
 signals:
     // Every line of the monitor log as it is appended (the host can echo it).
@@ -180,26 +152,17 @@ private:
     // To the window (from the given line on), the day's file and linhaMonitorada.
     void anexarMonitoragem(const QList<QPair<QString, QDateTime>> &linhas, qsizetype primeiraNaJanela = 0);
     void anexarPendentes();
-    void agendarPendentes();
     void CriarArquivoMonitoragem();
     void gravarMonitoragem();
-    void enfileirarLeitura(TextosRecebidos::Slot slot, const QString &texto, quint64 conexao);
+    void ouvirEventos();
+    void aoErroThread(bool reiniciar);
     bool executando() const;
 
-    TextosRecebidos m_textos;
+    // What the reading threads show, and the log lines of every other thread.
+    std::shared_ptr<EventosLeitura> m_eventos;
     bool m_mostrada = false;
     bool m_inicioPendente = false;
     bool m_fechamentoPermitido = true;
-    // Checked by Monitoragem from any thread.
-    std::atomic<bool> m_monitorar{false};
-    // Log lines of other threads waiting for the window, and a clearing asked meanwhile: one
-    // queued call applies them all.
-    std::mutex m_travaPendentes;
-    // Each with its time, which names the day's file it goes to.
-    QList<QPair<QString, QDateTime>> m_linhasPendentes;
-    // Set by a clearing: how many of the pending lines came before it.
-    std::optional<qsizetype> m_limpezaPendente;
-    bool m_pendentesAgendados = false;
     QTimer *m_atualizacaoGrade = nullptr;
     // A refresh came while the operator looked further down the grid.
     bool m_gradeAtrasada = false;

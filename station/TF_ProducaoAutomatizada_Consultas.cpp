@@ -495,3 +495,50 @@ void TF_ProducaoAutomatizada::CriarConsultas()
           "                      and u.ultima_etiqueta_lote = 1)\n"
           " order by t.prioridade, t.id_tabela_pcp");
 }
+
+InicioLeitura TF_ProducaoAutomatizada::inicioLeitura()
+{
+    const auto modelo = [](const TQuery &consulta) { return InicioLeitura::Consulta{consulta.DatabaseName, consulta.SQL}; };
+    InicioLeitura i;
+    i.linha = Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    i.empresa = Q_Empresa.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    i.descricaoLinha = Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
+    i.esteira = Q_Empresa.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString();
+    i.imprimeEtiquetaErro = Q_Empresa.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    i.idProcesso = Q_Processo.FieldByName(QStringLiteral("id_processo")).AsFloat();
+    i.almoxarifadoProcesso = Q_Processo.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
+    i.agruparProcesso = Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
+    i.processosIrmaos = Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
+    i.nomeEstacao = nomeEstacao();
+    i.portaImpressora = Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    i.empresaParametros = Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).Value();
+    i.haLinhasAplipack = !Q_ValidaTodasLinhasAplipack.IsEmpty();
+    if (i.haLinhasAplipack) {
+        i.hostAplipack = Q_ValidaTodasLinhasAplipack.FieldByName(QStringLiteral("host_automatizacao")).AsString();
+        i.portaAplipack = Q_ValidaTodasLinhasAplipack.FieldByName(QStringLiteral("port_automatizacao")).AsFloat();
+    }
+    i.Q_Balanca = modelo(Q_Balanca);
+    i.Q_ListaBalanca = modelo(Q_ListaBalanca);
+    i.Q_DetalhesProduto = modelo(Q_DetalhesProduto);
+    i.Q_OrdemProducao = modelo(Q_OrdemProducao);
+    i.Q_Prioridade_OP = modelo(Q_Prioridade_OP);
+    i.Q_OrdemProducaoDefault = modelo(Q_OrdemProducaoDefault);
+    i.Q_InsereLoteEntrada = modelo(Q_InsereLoteEntrada);
+    i.Q_Tara = modelo(Q_Tara);
+    i.Q_Aux = modelo(Q_Aux);
+    i.Q_InsereProducao_Automatica = modelo(Q_InsereProducao_Automatica);
+    i.Q_Layout_Ordem = modelo(Q_Layout_Ordem);
+    i.Q_Layout = modelo(Q_Layout);
+    i.Q_LinhaProducao = modelo(Q_LinhaProducao);
+    i.Q_ValidarEtiqueta = modelo(Q_ValidarEtiqueta);
+    i.Q_DestinoOP = modelo(Q_DestinoOP);
+    i.Q_LoteSeparacao = modelo(Q_LoteSeparacao);
+    i.Q_PreEtiquetaQtdAmostra = modelo(Q_PreEtiquetaQtdAmostra);
+    i.Q_InsereLoteSeparacao = modelo(Q_InsereLoteSeparacao);
+    i.Q_PreEtiqueta = modelo(Q_PreEtiqueta);
+    i.Q_AlteraPreEtiqueta = modelo(Q_AlteraPreEtiqueta);
+    i.Q_BuscaOPAtiva = modelo(Q_BuscaOPAtiva);
+    i.Q_Parametros = modelo(Q_Parametros);
+    i.Q_ParametrosPLC = modelo(Q_ParametrosPLC);
+    return i;
+}

@@ -3,6 +3,7 @@
 #include "TThreadLeitura.h"
 
 #include "FraseParada.h"
+#include "ImpressaoErro.h"
 #include "ProducaoDoDia.h"
 
 #include "Advertencia.h"
@@ -21,12 +22,10 @@
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "PassagemEntreThreads.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TrabalhadorEtiquetas.h"
 #include "TQuery.h"
 
-#include <QLineEdit>
 #include <cmath>
 #include <utility>
 
@@ -34,34 +33,31 @@ QPointer<TThreadLeitura> ThreadLeituraAtual;
 
 using namespace MensagensErro;
 
-TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit)
-    : QThread(nullptr), m_janela(janela), FEdit(AEdit), m_leiturasDaCorrida(std::make_shared<LeiturasDaCorrida>())
+// The received-text slots are this thread's own: what came for a thread before this one is not
+// this one's to take, and its repeat guard must not hide the resend of a reading it never recorded.
+TThreadLeitura::TThreadLeitura(const InicioLeitura &inicio, std::shared_ptr<EventosLeitura> eventos)
+    : QThread(nullptr), m_eventos(std::move(eventos)), m_leiturasDaCorrida(std::make_shared<LeiturasDaCorrida>())
 {
     FRetorno.clear();
-    const TQuery &linha = janela->Q_Empresa;
-    vLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
-    vEmpresaSelecionada = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-    vDescricaoLinhaSelecionada = linha.FieldByName(QStringLiteral("descricao")).AsString();
-    vEsteira = linha.FieldByName(QStringLiteral("fornecedor_esteira_automat")).AsString();
-    vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsFloat();
+    vLinhaSelecionada = inicio.linha;
+    vEmpresaSelecionada = inicio.empresa;
+    vDescricaoLinhaSelecionada = inicio.descricaoLinha;
+    vEsteira = inicio.esteira;
+    vImprimiEtiquetaErro = inicio.imprimeEtiquetaErro;
     // Line and process cannot change while the station runs, so the thread keeps their values.
-    vIdProcessoSelecionado = janela->Q_Processo.FieldByName(QStringLiteral("id_processo")).AsFloat();
-    vAlmoxarifadoProcesso = janela->Q_Processo.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
-    vAgruparProcesso = janela->Q_Processo.FieldByName(QStringLiteral("agrupar")).AsString();
-    vProcessosIrmaos = janela->Q_Processo.FieldByName(QStringLiteral("possui_processo_irmao")).AsFloat();
-    vNomeEstacao = janela->nomeEstacao();
-    vPortaImpressora =
-        janela->Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    vIdProcessoSelecionado = inicio.idProcesso;
+    vAlmoxarifadoProcesso = inicio.almoxarifadoProcesso;
+    vAgruparProcesso = inicio.agruparProcesso;
+    vProcessosIrmaos = inicio.processosIrmaos;
+    vNomeEstacao = inicio.nomeEstacao;
+    vPortaImpressora = inicio.portaImpressora;
     VerificarImpressora();
     m_esperaTravaMs = EsperaTravaConfigurada();
-    // Before the links open: what came for the thread before this one is not this thread's
-    // to take, and its repeat guard must not hide the resend of a reading it never recorded.
-    janela->textos().limparRecebidos();
-    CriaConsultasThread();
+    CriaConsultasThread(inicio);
     if (vEsteira != QLatin1String("Asuan"))
-        VerificarPerifericos();
+        VerificarPerifericos(inicio);
     else
-        PrepararPlc();
+        PrepararPlc(inicio.Q_ParametrosPLC);
 }
 
 TThreadLeitura::~TThreadLeitura()
@@ -94,18 +90,16 @@ void TThreadLeitura::Start()
 void TThreadLeitura::Terminate()
 {
     m_terminar = true;
-    if (m_janela)
-        m_janela->textos().acordar();
+    m_textos->acordar();
     if (m_plc)
         m_plc->cancelarEspera();
 }
 
-void TThreadLeitura::CriaConsultasThread()
+void TThreadLeitura::CriaConsultasThread(const InicioLeitura &j)
 {
-    TF_ProducaoAutomatizada &j = *m_janela;
-    const auto copia = [](const TQuery &modelo) {
-        auto q = std::make_unique<TQuery>(modelo.DatabaseName);
-        q->SQL = modelo.SQL;
+    const auto copia = [](const InicioLeitura::Consulta &modelo) {
+        auto q = std::make_unique<TQuery>(modelo.banco);
+        q->SQL = modelo.sql;
         return q;
     };
     Q_Balanca = copia(j.Q_Balanca);
@@ -119,7 +113,7 @@ void TThreadLeitura::CriaConsultasThread()
     Q_Aux = copia(j.Q_Aux);
     Q_InsereProducao_Automatica = copia(j.Q_InsereProducao_Automatica);
     // Every row this thread writes names its station.
-    Q_InsereProducao_Automatica->ParamByName(QStringLiteral("estacao")).AsString(j.nomeEstacao());
+    Q_InsereProducao_Automatica->ParamByName(QStringLiteral("estacao")).AsString(j.nomeEstacao);
     Q_Layout_Ordem = copia(j.Q_Layout_Ordem);
     Q_Layout = copia(j.Q_Layout);
     Q_LinhaProducao = copia(j.Q_LinhaProducao);
@@ -133,8 +127,7 @@ void TThreadLeitura::CriaConsultasThread()
     Q_BuscaOPAtiva = copia(j.Q_BuscaOPAtiva);
     // The company parameters as the window opened them; the order search reopens them.
     Q_Parametros = copia(j.Q_Parametros);
-    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa"))
-        .setValue(j.Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).Value());
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setValue(j.empresaParametros);
     Q_Parametros->Open();
 }
 
@@ -161,9 +154,7 @@ void TThreadLeitura::ZeraVariaveisThread()
     FSequencialProduto.clear();
     FRetorno.clear();
     numero_op.clear();
-    if (m_janela) {
-        m_janela->textos().guardar(TextosRecebidos::ComPortBalanca, QString());
-    }
+    m_textos->guardar(TextosRecebidos::ComPortBalanca, QString());
     layout_padrao = true;
     data_producao = QVariant();
     data_Validade = QVariant();
@@ -191,8 +182,7 @@ void TThreadLeitura::run()
 
 void TThreadLeitura::Execute()
 {
-    if (m_janela)
-        m_janela->LimparMonitoragem();
+    m_eventos->limparMonitoragem();
     Monitorar(QStringLiteral("Inicio Processo - Execute "));
     Aguardando();
     FStringAnterior.clear();
@@ -237,7 +227,7 @@ void TThreadLeitura::CaminhoErro()
     // the operator a second time.
     if (vImprimiEtiquetaErro == 1 && vERRO != ERROR_9992) {
         Monitorar(QStringLiteral("Inicio Impressao Erro"));
-        const auto estado = TF_ProducaoAutomatizada::ImpressaoErro(
+        const auto estado = ImpressaoErro(
             1, idTexto, idioma_padrao, Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat(),
             vPortaImpressora, vNomeEstacao, DestinoAvisos(), *m_trabalhadorEtiquetas);
         if (estado)
@@ -252,15 +242,11 @@ void TThreadLeitura::CaminhoErro()
 
 void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensagemRegistro)
 {
-    if (m_janela) {
-        m_janela->vErroThread = true;
-        m_janela->vReiniciaThread = m_janela->reiniciaMarcado.load();
-    }
+    m_eventos->publicarErroThread(true);
     // The row keeps the reading and the code set so far; the cause goes to the log and to the
     // window, where the operator reads why the line stopped.
     Monitorar(causa);
-    if (m_janela)
-        m_janela->RegistrarCausaParada(causa);
+    m_eventos->publicarCausaParada(causa);
     bool gravada = false;
     try {
         DesfazerTransacaoCaixa();
@@ -332,16 +318,7 @@ void TThreadLeitura::Finalizar()
     m_terminar = true;
 }
 
-void TThreadLeitura::Status(const QString &texto)
-{
-    if (!m_janela)
-        return;
-    QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    PassagemEntreThreads::naFila(m_janela.data(), [janela, texto] {
-        if (janela)
-            janela->definirStatus(texto);
-    });
-}
+void TThreadLeitura::Status(const QString &texto) { m_eventos->publicarStatus(texto); }
 
 void TThreadLeitura::Aguardando()
 {
@@ -371,8 +348,6 @@ void TThreadLeitura::Sincronizar()
 
 void TThreadLeitura::ExecutaBotaoAtualizar(bool linhaGravada)
 {
-    if (!m_janela)
-        return;
     // What was recorded, read from this thread's own fields and statement before the next
     // reading changes them; the window keeps its figures with it and never asks the thread.
     QList<RegistroProducao> registros;
@@ -397,14 +372,7 @@ void TThreadLeitura::ExecutaBotaoAtualizar(bool linhaGravada)
         if (erro.erro != QLatin1String("Gerado Lote Entrada"))
             registros << erro;
     }
-    QPointer<TF_ProducaoAutomatizada> janela = m_janela;
-    PassagemEntreThreads::naFila(m_janela.data(), [janela, registros] {
-        if (!janela)
-            return;
-        if (!registros.isEmpty())
-            janela->RegistrosGravados(registros);
-        janela->AgendarAtualizacaoGrade();
-    });
+    m_eventos->publicarRegistros(registros);
 }
 
 void TThreadLeitura::MostrarPesoBalanca(const QString &kg) const
@@ -412,23 +380,17 @@ void TThreadLeitura::MostrarPesoBalanca(const QString &kg) const
     double quilos = 0;
     if (!FormatoLocal::atual().TryStrToFloat(kg, quilos) || !std::isfinite(quilos))
         return;
-    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [quilos](TF_ProducaoAutomatizada &j) { j.MostrarPesoBalanca(quilos); });
+    m_eventos->publicarPesoBalanca(quilos);
 }
 
-void TThreadLeitura::Monitorar(const QString &texto)
-{
-    if (m_janela)
-        m_janela->Monitoragem(texto);
-}
+void TThreadLeitura::Monitorar(const QString &texto) { m_eventos->monitorar(texto); }
 
 void TThreadLeitura::Avisar(const QString &aviso) const { Advertencia::mostrar(aviso, DestinoAvisos()); }
 
 void TThreadLeitura::MostrarLigacaoAvulsa(const QString &nomeEndereco, LigacaoEquipamento::Estado estado,
                                          const QString &detalhe) const
 {
-    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [nomeEndereco, estado, detalhe](TF_ProducaoAutomatizada &j) {
-        j.MostrarLigacaoAvulsa(nomeEndereco, estado, detalhe);
-    });
+    m_eventos->publicarLigacaoAvulsa(nomeEndereco, estado, detalhe);
 }
 
 QString TThreadLeitura::NomeImpressora() const { return tr("Impressora") + QLatin1Char(' ') + vPortaImpressora.trimmed(); }
@@ -440,7 +402,5 @@ QString TThreadLeitura::NomePlc() const
 
 std::function<void(const QString &)> TThreadLeitura::DestinoAvisos() const
 {
-    return [janela = m_janela](const QString &aviso) {
-        TF_ProducaoAutomatizada::NaJanelaDe(janela, [aviso](TF_ProducaoAutomatizada &j) { j.Avisar(aviso); });
-    };
+    return [eventos = m_eventos](const QString &aviso) { eventos->publicarAviso(aviso); };
 }

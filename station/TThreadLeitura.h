@@ -2,12 +2,15 @@
 // The reading thread: waits for each box reading from the line's equipment, checks it against
 // the database, binds it to an order item, files it into its separation lot, records the box
 // and answers the equipment; or records the failure and answers with the error.
+#include "EventosLeitura.h"
 #include "Excecao.h"
+#include "InicioLeitura.h"
 #include "LigacaoEquipamento.h"
 #include "TBalanca.h"
 #include "TDatabase.h"
 #include "TDateTime.h"
 #include "TParametrizacaoPeriferico.h"
+#include "TextosRecebidos.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -28,8 +32,7 @@ class LigacaoEquipamento;
 class LigacaoPortaSerial;
 class LigacaoServidorTcp;
 class PacoteDados;
-class QLineEdit;
-class TF_ProducaoAutomatizada;
+class RecepcaoEquipamento;
 class EstadoEtiqueta;
 class LeiturasDaCorrida;
 class TrabalhadorEtiquetas;
@@ -39,9 +42,10 @@ struct TEtiqueta;
 class TThreadLeitura : public QThread {
     Q_OBJECT
 public:
-    // On the window's thread: reads the selected line, copies the window's statements and
-    // opens the line's links. The thread is started by the window.
-    TThreadLeitura(TF_ProducaoAutomatizada *janela, QLineEdit *AEdit);
+    // On the window's thread: takes the selected line, copies the window's statements and
+    // opens the line's links; what it has to show goes to eventos. The thread is started by the
+    // window.
+    TThreadLeitura(const InicioLeitura &inicio, std::shared_ptr<EventosLeitura> eventos);
     ~TThreadLeitura() override;
 
     void Terminate();
@@ -77,10 +81,10 @@ private:
 
     // Creation and statements.
     void VerificarImpressora();
-    void CriaConsultasThread();
+    void CriaConsultasThread(const InicioLeitura &inicio);
     void LiberaConsultasThread();
-    void VerificarPerifericos();
-    void ConectarAplipack();
+    void VerificarPerifericos(const InicioLeitura &inicio);
+    void ConectarAplipack(const InicioLeitura &inicio);
     void ConectarTorfresma();
     bool PrepararBalancaELeitor();
     void CriaListaBalanca();
@@ -88,13 +92,13 @@ private:
     void SetarConfiguracaoBalancaGenerica();
     void SetarConfiguracaoBalanca();
     template <typename T> T *criarLigacao(const struct ConfiguracaoLigacao &configuracao);
-    void RelatarPortaSerial(LigacaoPortaSerial *porta);
+    RecepcaoEquipamento Recepcao() const;
     void AvisarSemConexao(LigacaoClienteTcp *cliente);
     void CriarLinhaCriacao();
 
     // The PLC link (Asuan lines), set up at creation on the window's thread.
-    void PrepararPlc();
-    void CarregarParametrosPlc();
+    void PrepararPlc(const InicioLeitura::Consulta &parametrosPlc);
+    void CarregarParametrosPlc(const InicioLeitura::Consulta &parametrosPlc);
     bool AdicionarItensPlc();
     QList<QPair<int, QString>> ItensPlc() const;
     void PerderPlc(const QString &motivo);
@@ -102,13 +106,14 @@ private:
     bool AdicionarItemPlc(int indice, const QString &nome);
     void FalhaCriacaoPlc(const QString &erro, const QString &causa);
     void DesconectarPlc();
-    // Queued to the window's thread: each write in order, each followed by its log line.
+    // Queued to the equipment thread: each write in order, each followed by its log line.
     struct EscritaPlc {
         int item;
         QString texto;
         QString linha;
     };
-    void EscreverPlc(const QList<EscritaPlc> &escritas);
+    // ultimas: Stop's own, after which no write handed over earlier is made.
+    void EscreverPlc(const QList<EscritaPlc> &escritas, bool ultimas = false);
 
     // The cycle.
     void Execute();
@@ -265,8 +270,10 @@ private:
     QString EspecieMovimento(const QVariant &tipoMovimento);
     void GravarOrdensCandidatas(TQuery &candidatas);
 
-    QPointer<TF_ProducaoAutomatizada> m_janela;
-    QPointer<QLineEdit> FEdit;
+    // Where the window reads what this thread shows; shared with the label threads' warnings.
+    const std::shared_ptr<EventosLeitura> m_eventos;
+    // The texts the links received for this thread, filled on the links' threads.
+    const std::shared_ptr<TextosRecebidos> m_textos = std::make_shared<TextosRecebidos>();
     std::atomic<bool> m_terminar{false};
     std::atomic<bool> m_iniciada{false};
 
@@ -278,7 +285,8 @@ private:
     // The company parameters, reopened by every order search so the transaction hour is fresh.
     std::unique_ptr<TQuery> Q_Parametros;
     // The links this thread opened. They live on the window's thread, and only that thread sets
-    // these pointers (creation, FecharLigacoes); the reading thread only reads them.
+    // these pointers (creation, FecharLigacoes); the reading thread only reads them. This
+    // thread owns them: FecharLigacoes frees them.
     QPointer<LigacaoServidorTcp> ssServerAutomatizacao;
     QPointer<LigacaoClienteTcp> ssClientAutomatizacao, ssClientBalanca;
     QPointer<LigacaoPortaSerial> ComPortLeitor, ComPortBalanca;
@@ -322,9 +330,15 @@ private:
     // recorded (a repeat is not recorded again).
     bool m_plcPerdido = false;
     int m_pausaPlcMs = 0;
-    // Tag writes handed to the window's thread and not yet made; shared with them, which may
-    // run after the thread has ended.
-    std::shared_ptr<std::atomic<int>> m_escritasPlcPendentes = std::make_shared<std::atomic<int>>(0);
+    // The tag writes handed to the equipment thread, shared with them (they may run after the
+    // thread has ended): how many are not made yet, and whether Stop has given its own. The lock
+    // keeps a write from crossing Stop's: after Stop, the signals are Stop's to give.
+    struct EscritasPlc {
+        std::atomic<int> pendentes{0};
+        std::mutex trava;
+        bool encerradas = false;
+    };
+    const std::shared_ptr<EscritasPlc> m_escritasPlc = std::make_shared<EscritasPlc>();
     QString m_falhaPlc;
     // Since the last box read from the PLC.
     QElapsedTimer m_ultimaCaixaPlc;

@@ -7,7 +7,6 @@
 #include "LigacaoPortaSerial.h"
 #include "MensagensErro.h"
 #include "PassagemEntreThreads.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
 #include <QElapsedTimer>
@@ -24,9 +23,7 @@ const QString kLeituraVazia = QString(29, QLatin1Char('0')) + QLatin1Char('g');
 
 QString TThreadLeitura::LerBalancaELeitor()
 {
-    if (!m_janela)
-        return {};
-    TextosRecebidos &textos = m_janela->textos();
+    TextosRecebidos &textos = *m_textos;
     TextosRecebidos::Mensagem mensagem;
     const auto pronto = [&] { return Terminated() || textos.retirarMensagem(TextosRecebidos::ComPortLeitor, mensagem); };
     while (!textos.esperar(pronto, kEsperaMaximaMs)) {
@@ -63,8 +60,8 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
     pesagem.pesagemAtiva = pesagemAtiva = true;
     pesagem.TempoEspera = parametroPeriferico.TempoEspera;
     pesagem.esperar = [this](int ms) {
-        if (ms > 0 && m_janela)
-            m_janela->textos().esperar([this] { return Terminated(); }, ms);
+        if (ms > 0)
+            m_textos->esperar([this] { return Terminated(); }, ms);
     };
     pesagem.avisarOperador = [this](const QString &mensagem) { Monitorar(mensagem); };
     Sincronizar();
@@ -84,7 +81,7 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
         // (a frame), a Stop or the window's end; a frame that came just before the wait began is
         // parsed by the pass after it, the window's last included.
         if (pesagem.TempoEspera <= 0)
-            m_janela->textos().esperar([this] { return Terminated(); }, int(restante));
+            m_textos->esperar([this] { return Terminated(); }, int(restante));
     }
     pesagemAtiva = false;
 
@@ -101,7 +98,7 @@ QString TThreadLeitura::PesarNaJanela(const QString &leitor)
 // the scale's last packet (serial scale), empty when there is none.
 QString TThreadLeitura::ProximoPeso(TPesagemLeitura &pesagem)
 {
-    TextosRecebidos &textos = m_janela->textos();
+    TextosRecebidos &textos = *m_textos;
     if (parametroPeriferico.balancaComunicacao == QLatin1String("I")) {
         objBalanca.setUltimaLeituraBalanca(TDateTime::agora());
         QString peso;
@@ -121,7 +118,7 @@ QString TThreadLeitura::ProximoPeso(TPesagemLeitura &pesagem)
 void TThreadLeitura::LimparPortas()
 {
     QPointer<LigacaoPortaSerial> balanca = ComPortBalanca;
-    PassagemEntreThreads::naFila(m_janela.data(), [balanca] {
+    PassagemEntreThreads::naFila(this, [balanca] {
         if (balanca && balanca->ativa())
             balanca->limparBuffers();
     });

@@ -11,7 +11,6 @@
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
 #include "MensagensErro.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 #include "TextoAnsi.h"
 #include "FormatoLocal.h"
@@ -61,7 +60,8 @@ void TThreadLeitura::FecharLigacoes()
         if (!objeto)
             continue;
         DesconectarPeriferico(qobject_cast<LigacaoEquipamento *>(objeto.data()));
-        objeto->deleteLater();
+        // Now, not later: the window that frees this thread may be the module's last event.
+        delete objeto.data();
     }
 }
 
@@ -79,9 +79,6 @@ QString TThreadLeitura::LerEquipamento()
 
 QString TThreadLeitura::LerTorfresma()
 {
-    if (!m_janela)
-        return {};
-    TextosRecebidos &textos = m_janela->textos();
     const QString texto = AguardarTextoFornecedor(TextosRecebidos::ServidorAutomatizacao);
     if (texto.isEmpty())
         return {};
@@ -94,7 +91,7 @@ QString TThreadLeitura::LerTorfresma()
     else if (texto.contains(QLatin1String("ERRO2")))
         vERRO = ERROR_0025;
     const QString leitura = texto != FStringAnterior ? texto : QString();
-    textos.guardar(TextosRecebidos::ControleValor, texto);
+    m_textos->guardar(TextosRecebidos::ControleValor, texto);
     return leitura;
 }
 
@@ -103,7 +100,7 @@ QString TThreadLeitura::LerTorfresma()
 // again after its answer, and is not taken (the resend guard).
 QString TThreadLeitura::AguardarTextoFornecedor(int slot)
 {
-    TextosRecebidos &textos = m_janela->textos();
+    TextosRecebidos &textos = *m_textos;
     TextosRecebidos::Mensagem mensagem;
     const auto pronto = [&] { return Terminated() || textos.retirarMensagem(TextosRecebidos::Slot(slot), mensagem); };
     for (;;) {
@@ -121,15 +118,13 @@ QString TThreadLeitura::AguardarTextoFornecedor(int slot)
 
 QString TThreadLeitura::LerAplipack()
 {
-    if (!m_janela)
-        return {};
     const QString texto = AguardarTextoFornecedor(TextosRecebidos::ClienteAutomatizacao);
     if (texto.isEmpty())
         return {};
     if (texto.contains(QLatin1String("NO LEIDO")))
         vERRO = ERROR_0023;
     QString leitura = texto != FStringAnterior ? texto : QString();
-    m_janela->textos().guardar(TextosRecebidos::ControleValor, texto);
+    m_textos->guardar(TextosRecebidos::ControleValor, texto);
     if (!vERRO.isEmpty())
         return leitura;
     if (Terminated())

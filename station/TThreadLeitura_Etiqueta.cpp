@@ -8,7 +8,6 @@
 #include "MontagemEtiqueta.h"
 #include "Rotinas.h"
 #include "TEtiqueta.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TGeraEtiquetaTesteira.h"
 #include "TrabalhadorEtiquetas.h"
 #include "TQuery.h"

@@ -9,9 +9,9 @@
 #include "LigacaoPortaSerial.h"
 #include "LigacaoServidorTcp.h"
 #include "PacoteDados.h"
+#include "RecepcaoEquipamento.h"
 #include "Rotinas.h"
 #include "RotinasPorta.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 
 namespace {
@@ -33,24 +33,15 @@ constexpr int kTamanhoMensagemAplipack = 25;
 
 template <typename T> T *TThreadLeitura::criarLigacao(const ConfiguracaoLigacao &configuracao)
 {
-    LigacaoEquipamento *ligacao = FabricaLigacoes::criar(configuracao, m_janela.data());
+    // This thread's, not the window's it may outlive: freed by FecharLigacoes, or with this object.
+    LigacaoEquipamento *ligacao = FabricaLigacoes::criar(configuracao, this);
     auto *tipada = qobject_cast<T *>(ligacao);
     if (ligacao && !tipada)
         delete ligacao;
     return tipada;
 }
 
-// The link closes a port whose device vanished and opens it again when it comes back; the log
-// keeps both.
-void TThreadLeitura::RelatarPortaSerial(LigacaoPortaSerial *porta)
-{
-    if (!porta)
-        return;
-    QObject::connect(porta, &LigacaoEquipamento::falha, m_janela.data(), &TF_ProducaoAutomatizada::ComPortError,
-                     Qt::UniqueConnection);
-    QObject::connect(porta, &LigacaoPortaSerial::reaberta, m_janela.data(),
-                     &TF_ProducaoAutomatizada::ComPortReaberta, Qt::UniqueConnection);
-}
+RecepcaoEquipamento TThreadLeitura::Recepcao() const { return RecepcaoEquipamento(m_textos, m_eventos); }
 
 // The set-up goes on while the connection comes up; the operator is warned if it is not up in
 // time.
@@ -60,7 +51,7 @@ void TThreadLeitura::AvisarSemConexao(LigacaoClienteTcp *cliente)
     if (!espera)
         return;
     const QString aviso = AvisoPortaIndisponivel(cliente->host() + QLatin1Char(':') + QString::number(cliente->porta()));
-    QObject::connect(espera, &EsperaConexao::terminada, m_janela.data(),
+    QObject::connect(espera, &EsperaConexao::terminada, espera,
                      [aviso, destino = DestinoAvisos()](bool conectada) {
                          if (!conectada)
                              Advertencia::mostrar(aviso, destino);
@@ -79,43 +70,37 @@ void TThreadLeitura::AtualizarPortaBalanca(const TParametrizacaoPeriferico &p, c
     q.Open();
 }
 
-void TThreadLeitura::VerificarPerifericos()
+void TThreadLeitura::VerificarPerifericos(const InicioLeitura &inicio)
 {
-    TF_ProducaoAutomatizada &janela = *m_janela;
     AbrirLinhaProducao(vLinhaSelecionada);
     vHabilitado_UE = Q_Parametros->FieldByName(QStringLiteral("Habilitado_UE")).AsFloat() == 1;
-    if (vDescricaoLinhaSelecionada == QLatin1String("TODAS") && !janela.Q_ValidaTodasLinhasAplipack.IsEmpty())
+    if (vDescricaoLinhaSelecionada == QLatin1String("TODAS") && inicio.haLinhasAplipack)
         vEsteira = QStringLiteral("Aplipack");
 
     if (vEsteira == QLatin1String("Aplipack"))
-        ConectarAplipack();
+        ConectarAplipack(inicio);
     else if (vEsteira == QLatin1String("Torfresma"))
         ConectarTorfresma();
     else if (!PrepararBalancaELeitor())
         m_criacaoInterrompida = true;
 }
 
-void TThreadLeitura::ConectarAplipack()
+void TThreadLeitura::ConectarAplipack(const InicioLeitura &inicio)
 {
-    TF_ProducaoAutomatizada &janela = *m_janela;
-    const TQuery &destino = vDescricaoLinhaSelecionada == QLatin1String("TODAS") ? janela.Q_ValidaTodasLinhasAplipack
-                                                                                 : *Q_LinhaProducao;
+    const bool todas = vDescricaoLinhaSelecionada == QLatin1String("TODAS");
     ConfiguracaoLigacao configuracao;
     configuracao.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
-    configuracao.host = destino.FieldByName(QStringLiteral("host_automatizacao")).AsString();
-    configuracao.porta = portaValida(destino.FieldByName(QStringLiteral("port_automatizacao")).AsFloat());
+    configuracao.host =
+        todas ? inicio.hostAplipack : Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString();
+    configuracao.porta = portaValida(
+        todas ? inicio.portaAplipack : Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsFloat());
     configuracao.mensagensInteiras = true;
     configuracao.tamanhoMensagem = kTamanhoMensagemAplipack;
     ssClientAutomatizacao = criarLigacao<LigacaoClienteTcp>(configuracao);
     if (!ssClientAutomatizacao)
         return;
-    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::recebido, &janela,
-                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
-    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::falha, &janela,
-                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoError);
-    QObject::connect(ssClientAutomatizacao.data(), &LigacaoEquipamento::descartado, &janela,
-                     &TF_ProducaoAutomatizada::DadosDescartados);
-    janela.MostrarLigacao(tr("Servidor Aplipack"), ssClientAutomatizacao.data());
+    Recepcao().escutarServidorFornecedor(ssClientAutomatizacao.data());
+    m_eventos->publicarLigacao(tr("Servidor Aplipack"), ssClientAutomatizacao.data());
     QString erro;
     if (!ssClientAutomatizacao->abrir(&erro)) {
         Avisar(tr("Não foi possível abrir a porta de comunicação \"")
@@ -127,7 +112,6 @@ void TThreadLeitura::ConectarAplipack()
 
 void TThreadLeitura::ConectarTorfresma()
 {
-    TF_ProducaoAutomatizada &janela = *m_janela;
     const double porta = Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsFloat();
     ConfiguracaoLigacao configuracao;
     configuracao.tipo = ConfiguracaoLigacao::Tipo::ServidorTcp;
@@ -139,15 +123,8 @@ void TThreadLeitura::ConectarTorfresma()
     if (!servidor)
         return;
     ssServerAutomatizacao = servidor;
-    // Straight from the equipment thread to the reading thread's slots: a busy window delays no box.
-    QObject::connect(servidor, &LigacaoServidorTcp::recebidoDe, &janela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead, Qt::DirectConnection);
-    QObject::connect(servidor, &LigacaoServidorTcp::conectado, &janela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientConnect);
-    QObject::connect(servidor, &LigacaoEquipamento::falha, &janela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientError);
-    QObject::connect(servidor, &LigacaoEquipamento::descartado, &janela, &TF_ProducaoAutomatizada::DadosDescartados);
-    janela.MostrarLigacao(tr("Controlador Torfresma"), servidor);
+    Recepcao().escutarControlador(servidor);
+    m_eventos->publicarLigacao(tr("Controlador Torfresma"), servidor);
     QString erro;
     if (!servidor->ativa() && !servidor->abrir(&erro) && erro.isEmpty())
         erro = QStringLiteral("falha desconhecida");
@@ -157,11 +134,10 @@ void TThreadLeitura::ConectarTorfresma()
     // stopped, with the cause and the failed link on the window, like a line stopped by an error.
     if (!erro.isEmpty()) {
         m_criacaoInterrompida = true;
-        janela.vErroThread = true;
-        janela.vReiniciaThread = janela.reiniciaMarcado.load();
+        m_eventos->publicarErroThread(true);
         const QString causa = tr("Não foi possível abrir a porta de comunicação \"") + erro;
-        janela.Monitoragem(causa);
-        janela.RegistrarCausaParada(causa);
+        Monitorar(causa);
+        m_eventos->publicarCausaParada(causa);
         // The link goes with the thread that is not started; its failure stays on the link line.
         const bool falhou = servidor->estado() == LigacaoEquipamento::Estado::Falhou;
         MostrarLigacaoAvulsa(tr("Controlador Torfresma") + QLatin1Char(' ') + servidor->endereco(),
@@ -172,15 +148,15 @@ void TThreadLeitura::ConectarTorfresma()
 // The station's own reader and scale. False when the thread must not be created.
 bool TThreadLeitura::PrepararBalancaELeitor()
 {
-    TF_ProducaoAutomatizada &janela = *m_janela;
+    const RecepcaoEquipamento recepcao = Recepcao();
     ConfiguracaoLigacao serial;
     serial.tipo = ConfiguracaoLigacao::Tipo::Serial;
     ComPortLeitor = criarLigacao<LigacaoPortaSerial>(serial);
-    RelatarPortaSerial(ComPortLeitor.data());
-    janela.MostrarLigacao(tr("Leitor"), ComPortLeitor.data());
-    DataPacketLeitor = new PacoteDados(&janela);
-    QObject::connect(DataPacketLeitor.data(), &PacoteDados::pacote, &janela,
-                     &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+    if (ComPortLeitor)
+        recepcao.relatarPortaSerial(ComPortLeitor.data());
+    m_eventos->publicarLigacao(tr("Leitor"), ComPortLeitor.data());
+    DataPacketLeitor = new PacoteDados(this);
+    recepcao.escutarLeitor(DataPacketLeitor.data());
 
     Q_Balanca->Close();
     Q_Balanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(RetornaNomeEstacao());
@@ -191,18 +167,13 @@ bool TThreadLeitura::PrepararBalancaELeitor()
         return false;
     }
     // The scale's serial port is its entry of the station's scale list (SetarConfiguracaoBalanca).
-    DataPacketBalanca = new PacoteDados(&janela);
-    QObject::connect(DataPacketBalanca.data(), &PacoteDados::pacote, &janela,
-                     &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
+    DataPacketBalanca = new PacoteDados(this);
+    recepcao.escutarBalancaSerial(DataPacketBalanca.data());
     ConfiguracaoLigacao cliente;
     cliente.tipo = ConfiguracaoLigacao::Tipo::ClienteTcp;
     ssClientBalanca = criarLigacao<LigacaoClienteTcp>(cliente);
-    if (ssClientBalanca) {
-        QObject::connect(ssClientBalanca.data(), &LigacaoEquipamento::recebido, &janela,
-                         &TF_ProducaoAutomatizada::ssClientBalancaRead);
-        QObject::connect(ssClientBalanca.data(), &LigacaoEquipamento::falha, &janela,
-                         &TF_ProducaoAutomatizada::ssClientBalancaError);
-    }
+    if (ssClientBalanca)
+        recepcao.escutarBalancaTcp(ssClientBalanca.data());
 
     parametrizado = true;
     parametroPeriferico = CarregarParametrizacaoPeriferico(
@@ -272,9 +243,7 @@ void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
     objBalanca.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
     objBalanca.setTamanhoBuffer(qint16(p.TamanhoBuffer));
     objBalanca.setCaracterInicioString(p.CaracterInicio);
-    TF_ProducaoAutomatizada::NaJanelaDe(m_janela, [balanca = objBalanca](TF_ProducaoAutomatizada &janela) {
-        janela.AcompanharBalanca(balanca);
-    });
+    m_eventos->publicarBalanca(objBalanca);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalanca()
@@ -288,8 +257,8 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         ComPortBalanca = qobject_cast<LigacaoPortaSerial *>(entrada);
         if (!ComPortBalanca)
             return;
-        RelatarPortaSerial(ComPortBalanca.data());
-        m_janela->MostrarLigacao(tr("Balança"), ComPortBalanca.data());
+        Recepcao().relatarPortaSerial(ComPortBalanca.data());
+        m_eventos->publicarLigacao(tr("Balança"), ComPortBalanca.data());
         DataPacketBalanca->definirTextos(caractere(parametroPeriferico.CaracterInicio),
                                          caractere(parametroPeriferico.CaracterFim));
         DataPacketBalanca->anexar(ComPortBalanca.data());
@@ -316,7 +285,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         if (!ssClientBalanca || ssClientBalanca->ativa())
             return;
         DesconectarPeriferico(ComPortBalanca.data());
-        m_janela->MostrarLigacao(tr("Balança"), ssClientBalanca.data());
+        m_eventos->publicarLigacao(tr("Balança"), ssClientBalanca.data());
         const ResultadoConexao balanca = ConectarPerifericoBalanca(ssClientBalanca.data(), parametroPeriferico);
         if (!balanca.aviso.isEmpty())
             Avisar(balanca.aviso);

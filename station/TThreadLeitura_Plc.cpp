@@ -1,15 +1,15 @@
 // The PLC of an Asuan line: its tags set up at the thread's creation, the reading of one box
 // from the data tags when the PLC raises its data-ready flag, the ready and acknowledge
-// signals written from the window's thread, and the disconnection on Stop.
+// signals written from the equipment thread, and the disconnection on Stop.
 #include "TThreadLeitura.h"
 
 #include "Advertencia.h"
 #include "ClientePlc.h"
 #include "MensagensErro.h"
 #include "PassagemEntreThreads.h"
-#include "TF_ProducaoAutomatizada.h"
 #include "TQuery.h"
 #include "TextoAnsi.h"
+#include "ThreadEquipamento.h"
 
 #include <QScopeGuard>
 
@@ -36,14 +36,14 @@ constexpr int kPausaReconexaoPlcMaximaMs = 10000;
 
 } // namespace
 
-void TThreadLeitura::PrepararPlc()
+void TThreadLeitura::PrepararPlc(const InicioLeitura::Consulta &parametrosPlc)
 {
     QtdeTagLeitura = 31;
     // The error path reads the line's error label layout from here.
     AbrirLinhaProducao(vLinhaSelecionada);
     try {
         m_plc = std::make_shared<ClientePlc>();
-        CarregarParametrosPlc();
+        CarregarParametrosPlc(parametrosPlc);
     } catch (const Excecao &e) {
         m_plc.reset();
         FalhaCriacaoPlc(ERROR_9994, e.mensagem());
@@ -76,10 +76,10 @@ void TThreadLeitura::PrepararPlc()
                   .arg(amostragem ? QString::number(*amostragem) + QStringLiteral(" ms") : QStringLiteral("(não informado)")));
 }
 
-void TThreadLeitura::CarregarParametrosPlc()
+void TThreadLeitura::CarregarParametrosPlc(const InicioLeitura::Consulta &parametrosPlc)
 {
-    TQuery &q = m_janela->Q_ParametrosPLC;
-    q.Close();
+    TQuery q(parametrosPlc.banco);
+    q.SQL = parametrosPlc.sql;
     q.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(vEmpresaSelecionada);
     q.ParamByName(QStringLiteral("estacao")).AsString(vNomeEstacao);
     q.Open();
@@ -133,11 +133,10 @@ bool TThreadLeitura::AdicionarItemPlc(int indice, const QString &nome)
 void TThreadLeitura::FalhaCriacaoPlc(const QString &erro, const QString &causa)
 {
     vERRO = erro;
-    m_janela->vErroThread = true;
-    m_janela->vReiniciaThread = false;
+    m_eventos->publicarErroThread(false);
     Monitorar(causa);
     MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Falhou, causa);
-    m_janela->RegistrarCausaParada(NomePlc() + QStringLiteral(": ") + causa);
+    m_eventos->publicarCausaParada(NomePlc() + QStringLiteral(": ") + causa);
     CriarLinhaCriacao();
     m_criacaoInterrompida = true;
 }
@@ -157,7 +156,7 @@ void TThreadLeitura::CriarLinhaCriacao()
 void TThreadLeitura::DesligarSinalPronto()
 {
     if (m_plc && m_plc->conectado())
-        EscreverPlc({{kItemEscrita, QStringLiteral("0"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0")}});
+        EscreverPlc({{kItemEscrita, QStringLiteral("0"), QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0")}}, true);
 }
 
 void TThreadLeitura::DesconectarPlc()
@@ -172,31 +171,34 @@ void TThreadLeitura::DesconectarPlc()
         MostrarLigacaoAvulsa(NomePlc(), LigacaoEquipamento::Estado::Fechada);
 }
 
-void TThreadLeitura::EscreverPlc(const QList<EscritaPlc> &escritas)
+// The reading thread goes on with the box while its writes are made; Stop's own write (on the
+// window's thread, before the PLC is disconnected) is made at once.
+void TThreadLeitura::EscreverPlc(const QList<EscritaPlc> &escritas, bool ultimas)
 {
-    if (!m_plc || !m_janela)
+    if (!m_plc)
         return;
-    ++*m_escritasPlcPendentes;
-    const auto escrever = [plc = m_plc, janela = QPointer<TF_ProducaoAutomatizada>(m_janela), escritas,
-                           pendentes = m_escritasPlcPendentes] {
-        const auto feita = qScopeGuard([&] { --*pendentes; });
+    ++m_escritasPlc->pendentes;
+    const auto escrever = [plc = m_plc, eventos = m_eventos, escritas, ultimas, estado = m_escritasPlc] {
+        const auto feita = qScopeGuard([&] { --estado->pendentes; });
+        std::lock_guard<std::mutex> trava(estado->trava);
         // After Stop the link is closed and the signals are Stop's to give.
-        if (!janela || !plc->conectado())
+        if (estado->encerradas || !plc->conectado())
             return;
+        estado->encerradas = ultimas;
         for (const EscritaPlc &escrita : escritas) {
             try {
                 plc->escrever(escrita.item, escrita.texto);
-                janela->Monitoragem(escrita.linha);
+                eventos->monitorar(escrita.linha);
             } catch (const ErroPlc &e) {
-                janela->Monitoragem(QStringLiteral("Falha na escrita ao PLC (") + escrita.linha + QStringLiteral("): ")
-                                    + e.mensagem());
+                eventos->monitorar(QStringLiteral("Falha na escrita ao PLC (") + escrita.linha + QStringLiteral("): ")
+                                   + e.mensagem());
             }
         }
     };
-    if (QThread::currentThread() == m_janela->thread())
+    if (QThread::currentThread() == thread())
         escrever();
     else
-        PassagemEntreThreads::naFila(m_janela.data(), escrever);
+        PassagemEntreThreads::naFila(ThreadEquipamento::abrigo(), escrever);
 }
 
 QString TThreadLeitura::LerAsuan()
@@ -207,8 +209,8 @@ QString TThreadLeitura::LerAsuan()
     }
     // Closed by Stop, which is ending the thread.
     if (!m_plc || !m_plc->conectado()) {
-        while (m_janela && !Terminated())
-            m_janela->textos().esperar([this] { return Terminated(); }, kEsperaParadaMs);
+        while (!Terminated())
+            m_textos->esperar([this] { return Terminated(); }, kEsperaParadaMs);
         return {};
     }
     Monitorar(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
@@ -238,7 +240,7 @@ QString TThreadLeitura::LerAsuan()
             // handled. After it, the same box offered again (sent round again, or resent by a
             // PLC after its own restart) records nothing new, but its dialogue ends as a box's
             // does, or the PLC would wait for the reset with its next box.
-            if (*m_escritasPlcPendentes == 0) {
+            if (m_escritasPlc->pendentes == 0) {
                 Monitorar(QStringLiteral("Caixa repetida (igual à anterior): nada gravado, DTR e DSR reiniciados"));
                 Sincronizar();
                 Aguardando();
@@ -324,7 +326,7 @@ void TThreadLeitura::PerderPlc(const QString &motivo)
 // answers, its items are registered again and the dialogue resumes with DSR = 1.
 void TThreadLeitura::ReconectarPlc()
 {
-    if (!m_janela || m_janela->textos().esperar([this] { return Terminated(); }, m_pausaPlcMs))
+    if (m_textos->esperar([this] { return Terminated(); }, m_pausaPlcMs))
         return;
     try {
         for (const QString &falha : m_plc->desconectar())

@@ -213,7 +213,8 @@ bool EstacaoTeste::escreverLido(const QByteArray &dados)
     QPointer<LigacaoServidorTcp> ligacao;
     const bool aceita = QTest::qWaitFor(
         [&] {
-            ligacao = m_janela->findChild<LigacaoServidorTcp *>();
+            // The running thread's listener: the links are the thread's.
+            ligacao = ThreadLeituraAtual ? ThreadLeituraAtual->findChild<LigacaoServidorTcp *>() : nullptr;
             return ligacao && ligacao->estado() == LigacaoEquipamento::Estado::Conectada
                 && ligacao->detalheEstado() == par;
         },

@@ -9,11 +9,14 @@
 #include "TThreadLeitura.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <dlfcn.h>
+#include <thread>
 
 using namespace MensagensErro;
 
@@ -205,14 +208,17 @@ private slots:
             return dados < 0 ? QStringList() : chamadas.mid(dados + 1);
         };
         QTRY_VERIFY_WITH_TIMEOUT(depoisDosDados().contains("escrever DSR=1"), kPrazoMs);
-        // The reading thread may look at the flag again before the window's thread has reset
+        // The reading thread may look at the flag again before the equipment thread has reset
         // it; what it then reads is the box already handled.
         QStringList escritas = depoisDosDados().filter(QRegularExpression("^escrever "));
         QCOMPARE(escritas.mid(0, 3), (QStringList{"escrever DSR=0", "escrever DTR=0", "escrever DSR=1"}));
         QCOMPARE(m_plc.ler("DTR"), QString("0"));
-        QCOMPARE(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1);
+        // The PLC's writes do not wait for the window: its log follows them.
+        QTRY_COMPARE_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": Valor Retorno Balanca: " + leitura), 1, kPrazoMs);
         QVERIFY(EstacaoTeste::linhasCom(log, ": \"GetValue myitemdata31\" : valor retornado ") >= 1);
-        QVERIFY(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1 && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DTR: DADOS = 0") == 1
+                                     && EstacaoTeste::linhasCom(log, ": DSR: DSR = 0") == 1,
+                                 kPrazoMs);
         QTRY_VERIFY_WITH_TIMEOUT(EstacaoTeste::linhasCom(log, ": DSR: DSR = 1") >= 2, kPrazoMs);
         if (esperado.startsWith("Gerado"))
             QTRY_COMPARE_WITH_TIMEOUT(e().rotulos().size(), 1, kPrazoMs);
@@ -420,6 +426,25 @@ private slots:
         m_plc.qualidadeRuim(nome.constData(), 0);
         QVERIFY(e().aguardarValor(kLinhas, "2"));
         QCOMPARE(e().valor(kUltimaLinha), "Gerado Lote Entrada|10|" + caixa);
+    }
+
+    // A busy window delays no signal to the PLC: the reset after the box's data is written while
+    // the window's thread is held, here by a wait that serves none of its events.
+    void resetComJanelaOcupada()
+    {
+        QVERIFY(iniciar());
+        m_plc.caixa(EstacaoTeste::leitura("123", 1001, 12, 15500));
+        const auto resetFeito = [&] {
+            const QStringList chamadas = m_plc.chamadas();
+            const qsizetype dados = chamadas.indexOf("ler 32 itens");
+            return dados >= 0 && chamadas.mid(dados + 1).contains("escrever DTR=0");
+        };
+        const QDeadlineTimer prazo(kPrazoMs);
+        while (!resetFeito() && !prazo.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QVERIFY(resetFeito());
+        QCOMPARE(m_plc.ler("DTR"), QString("0"));
+        QVERIFY(e().aguardarValor(kLinhas, "1"));
     }
 
     // A ready signal the PLC refuses is on record in the monitor log; the line keeps running,

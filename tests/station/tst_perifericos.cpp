@@ -9,6 +9,7 @@
 #include "TThreadLeitura.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QLabel>
 #include <QSettings>
 #include <QTcpServer>
@@ -335,17 +336,20 @@ private slots:
     }
 
     // Every Start opens one reader and one scale port; those of a stopped station are freed, so
-    // restarts do not pile ports up on the window.
+    // restarts do not pile ports up.
     void reiniciosNaoAcumulamPortas()
     {
         for (int vez = 1; vez <= 3; ++vez) {
             QVERIFY(e().iniciar(0, false));
-            QCOMPARE(e().janela()->findChildren<LigacaoPortaSerial *>().size(), qsizetype(2));
+            QVERIFY(ThreadLeituraAtual);
+            QList<QPointer<LigacaoPortaSerial>> portas;
+            for (LigacaoPortaSerial *porta : ThreadLeituraAtual->findChildren<LigacaoPortaSerial *>())
+                portas << porta;
+            QCOMPARE(portas.size(), qsizetype(2));
             QVERIFY(e().parar());
-            QVERIFY2(QTest::qWaitFor([&] { return e().janela()->findChildren<LigacaoPortaSerial *>().isEmpty(); }, 3000),
-                     qPrintable(QString("portas depois da parada %1: %2")
-                                    .arg(vez)
-                                    .arg(e().janela()->findChildren<LigacaoPortaSerial *>().size())));
+            const auto abertas = [&] { return std::count_if(portas.begin(), portas.end(), [](const auto &p) { return !p.isNull(); }); };
+            QVERIFY2(QTest::qWaitFor([&] { return abertas() == 0; }, 3000),
+                     qPrintable(QString("portas depois da parada %1: %2").arg(vez).arg(abertas())));
         }
     }
 

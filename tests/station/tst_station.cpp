@@ -1,12 +1,15 @@
-// The station's error texts, the grid's colour groups, the received-text slots, the monitor
-// log's daily files and the production panel's figures.
+// The station's error texts, the grid's colour groups, the received-text slots, the reading
+// thread's events, the monitor log's daily files and the production panel's figures.
 #include "ArquivoMonitoragem.h"
+#include "EventosLeitura.h"
 #include "MensagensErro.h"
 #include "ProducaoDoDia.h"
 #include "TextosRecebidos.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -97,6 +100,50 @@ private slots:
 
     // The TCP scale streams while the station idles; its slot keeps only the newest text, so
     // the next weighing window starts on the current frames.
+    // What another thread publishes reaches the window on the window's thread, never before the
+    // window's loop runs; its log lines come in one batch, with a clearing in its place among
+    // them. On the window's own thread a line is handed over at once.
+    void eventosDeOutraThread()
+    {
+        const std::shared_ptr<EventosLeitura> eventos = EventosLeitura::criar();
+        eventos->definirMonitorar(true);
+        QSignalSpy lotes(eventos.get(), &EventosLeitura::linhasPendentes);
+        QStringList status;
+        QList<QThread *> threadsDoStatus;
+        connect(eventos.get(), &EventosLeitura::status, this, [&](const QString &texto) {
+            status << texto;
+            threadsDoStatus << QThread::currentThread();
+        });
+        std::unique_ptr<QThread> outra(QThread::create([&] {
+            eventos->monitorar("a");
+            eventos->monitorar("b");
+            eventos->limparMonitoragem();
+            eventos->monitorar("c");
+            eventos->publicarStatus("Lendo Peso...");
+        }));
+        outra->start();
+        QVERIFY(outra->wait(5000));
+        QCOMPARE(lotes.count(), 0);
+        QVERIFY(status.isEmpty());
+        QTRY_COMPARE(status, QStringList{"Lendo Peso..."});
+        QCOMPARE(threadsDoStatus, QList<QThread *>{QThread::currentThread()});
+        QCOMPARE(lotes.count(), 1);
+        EventosLeitura::Pendentes pendentes = eventos->retirarPendentes();
+        QStringList textos;
+        for (const auto &linha : pendentes.linhas)
+            textos << linha.first;
+        QCOMPARE(textos, (QStringList{"a", "b", "c"}));
+        QCOMPARE(pendentes.limpeza, std::optional<qsizetype>(2));
+
+        eventos->monitorar("d");
+        QCOMPARE(lotes.count(), 2);
+        QCOMPARE(eventos->retirarPendentes().linhas.size(), qsizetype(1));
+        eventos->definirMonitorar(false);
+        eventos->monitorar("e");
+        QCOMPARE(lotes.count(), 2);
+        QVERIFY(eventos->retirarPendentes().linhas.isEmpty());
+    }
+
     void textoDaBalancaTcpLimitado_data()
     {
         QTest::addColumn<QStringList>("recebidos");

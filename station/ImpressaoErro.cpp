@@ -1,15 +1,14 @@
-// The error label the reading thread asks for after a refused reading.
-#include "TF_ProducaoAutomatizada.h"
+#include "ImpressaoErro.h"
 
 #include "Rotinas.h"
 #include "TEtiqueta.h"
 #include "TGeraEtiquetaTesteira.h"
 
-std::shared_ptr<EstadoEtiqueta> TF_ProducaoAutomatizada::ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
-                                            double idLayoutErro, const QString &portaImpressora,
-                                            const QString &nomeTerminal,
-                                            std::function<void(const QString &)> destinoMensagens,
-                                            TrabalhadorEtiquetas &trabalhador)
+std::shared_ptr<EstadoEtiqueta> ImpressaoErro(int quantidade, const QString &numeroCaixa, double idioma,
+                                              double idLayoutErro, const QString &portaImpressora,
+                                              const QString &nomeTerminal,
+                                              std::function<void(const QString &)> destinoMensagens,
+                                              TrabalhadorEtiquetas &trabalhador)
 {
     try {
         TEtiqueta etiqueta;
