@@ -59,14 +59,20 @@ TDatabase &TQuery::banco() const
     return *b;
 }
 
-std::unique_ptr<Resultado> TQuery::executar()
+std::vector<const TParam *> TQuery::valores()
 {
     sincronizarParametros();
-    std::vector<const TParam *> valores;
-    valores.reserve(m_params.size());
+    std::vector<const TParam *> v;
+    v.reserve(m_params.size());
     for (const TParam &p : m_params)
-        valores.push_back(&p);
-    return banco().Executar(*m_comando, valores);
+        v.push_back(&p);
+    return v;
+}
+
+std::unique_ptr<Resultado> TQuery::executar()
+{
+    const std::vector<const TParam *> v = valores();
+    return banco().Executar(*m_comando, v);
 }
 
 void TQuery::Open()
@@ -81,6 +87,14 @@ void TQuery::ExecSQL()
 {
     Close();
     m_linhasAfetadas = executar()->linhasAfetadas();
+}
+
+void TQuery::ExecSQLSemResposta()
+{
+    Close();
+    m_linhasAfetadas = 0;
+    const std::vector<const TParam *> v = valores();
+    banco().ExecutarSemResposta(*m_comando, v);
 }
 
 void TQuery::Close()

@@ -29,6 +29,9 @@ public:
 
     void Open();
     void ExecSQL();
+    // A statement whose answer is not read (a lock taken, a row written): inside a unit of
+    // work it goes with the next round trip, and its failure is raised there.
+    void ExecSQLSemResposta();
     void Close();
     bool Active() const { return m_resultado != nullptr; }
 
@@ -52,6 +55,7 @@ private:
     void sincronizarParametros();
     TDatabase &banco() const;
     std::unique_ptr<Resultado> executar();
+    std::vector<const TParam *> valores();
 
     QString m_textoAnalisado;
     std::shared_ptr<const ComandoSql> m_comando;

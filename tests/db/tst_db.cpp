@@ -246,6 +246,88 @@ private slots:
         QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
     }
 
+    // Inside a unit of work, a statement whose answer is not read waits for the next round
+    // trip: the unit's start and its writes reach the server with the statement that is waited
+    // for (or with the commit), its failure is raised there with the server's code, and a
+    // unit whose statements never left is undone without a word to the server.
+    void semRespostaNaUnidade_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("guardadas");  // rows of fila_teste after it, seen by another session
+        QTest::addColumn<int>("idas");           // round trips the case made
+        QTest::addColumn<QString>("sqlState");   // of the failure raised, if any
+        QTest::newRow("confirmada em uma ida") << "confirmar" << "1,2" << 1 << "";
+        QTest::newRow("desfeita sem ida") << "desfazer" << "" << 0 << "";
+        QTest::newRow("lida em seguida, na mesma ida") << "ler" << "1,2" << 2 << "";
+        QTest::newRow("falha levantada no comando seguinte") << "falhaSeguinte" << "" << 2 << "23505";
+        QTest::newRow("falha levantada na confirmação") << "falhaConfirmacao" << "" << 2 << "23505";
+        QTest::newRow("fora de uma unidade, na hora") << "fora" << "1" << 1 << "";
+        QTest::newRow("unidade interna com o início da externa na fila") << "interna" << "2" << 2 << "";
+    }
+
+    void semRespostaNaUnidade()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, guardadas);
+        QFETCH(int, idas);
+        QFETCH(QString, sqlState);
+        m_banco->admin("create table if not exists fila_teste (n int primary key);"
+                       " grant insert, select, delete on fila_teste to public; delete from fila_teste");
+        PGconn *outra = m_banco->novaSessao();
+        const auto inserir = [](int n) {
+            TQuery q;
+            q.SQL << "insert into fila_teste (n) values (:n)";
+            q.ParamByName("n").AsInteger(n);
+            q.ExecSQLSemResposta();
+        };
+        const auto guardadasAgora = [outra] {
+            return BancoTeste::valor(outra, "select coalesce(string_agg(n::text, ',' order by n), '') from fila_teste");
+        };
+        QCOMPARE(executarTexto("select 'preparada antes'"), QString("preparada antes"));
+        inserir(0); // prepared here, so that every case counts its own round trips only
+        m_banco->admin("delete from fila_teste");
+        const quint64 antes = TDatabase::IdasEVoltas();
+        QString falha;
+        try {
+            if (caso == "fora") {
+                inserir(1);
+                QCOMPARE(guardadasAgora(), QString("1"));
+            } else if (caso == "interna") {
+                TDatabase::Transacao externa(*m_db);
+                {
+                    TDatabase::Transacao interna(*m_db);
+                    inserir(1);
+                }
+                {
+                    TDatabase::Transacao interna(*m_db);
+                    inserir(2);
+                    interna.Confirmar();
+                }
+                externa.Confirmar();
+            } else {
+                TDatabase::Transacao transacao(*m_db);
+                inserir(1);
+                inserir(caso.startsWith("falha") ? 1 : 2);
+                QCOMPARE(TDatabase::IdasEVoltas(), antes);
+                QCOMPARE(guardadasAgora(), QString());
+                if (caso == "ler")
+                    QCOMPARE(executarTexto("select count(*) from fila_teste"), QString("2"));
+                if (caso == "falhaSeguinte")
+                    executarTexto("select 'depois da falha'");
+                if (caso != "desfazer")
+                    transacao.Confirmar();
+            }
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(int(e.tipo()), int(ErroBancoDados::Tipo::Recusado));
+            falha = e.sqlState();
+        }
+        QCOMPARE(falha, sqlState);
+        QCOMPARE(int(TDatabase::IdasEVoltas() - antes), idas);
+        QCOMPARE(guardadasAgora(), guardadas);
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+        QCOMPARE(executarTexto("select 'a sessão segue'"), QString("a sessão segue"));
+    }
+
     void preparadoDescartadoPorOutroERepreparado()
     {
         QCOMPARE(executarTexto("select 'antes'"), QString("antes"));
