@@ -305,7 +305,7 @@ void TThreadLeitura::VerificaQuantidadeProduzida()
                              QStringLiteral("   and situacao <> 'C'")};
     fechar.ParamByName(QStringLiteral("id_item_tabela_pcp")).AsFloat(d.FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
     fechar.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(d.FieldByName(QStringLiteral("sequencial_produto")).AsFloat());
-    fechar.ExecSQL();
+    fechar.ExecSQLSemResposta();
 }
 
 double TThreadLeitura::SugerePesoPadrao(const QVariant &codigoProduto)
