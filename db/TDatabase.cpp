@@ -130,6 +130,8 @@ struct TDatabase::Passo {
     std::vector<Oid> tipos;
     std::vector<QByteArray> valores;
     std::vector<bool> nulos;
+    // Where its answer goes, for a statement sent ahead.
+    std::shared_ptr<RespostaAdiantada> destino;
 
     static Passo de(const ComandoSql &comando, const std::vector<const TParam *> &params);
     static Passo comando(const char *texto);
@@ -452,6 +454,44 @@ std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const 
     return resultado;
 }
 
+std::shared_ptr<RespostaAdiantada> TDatabase::Adiantar(const ComandoSql &comando,
+                                                       const std::vector<const TParam *> &params)
+{
+    auto resposta = std::make_shared<RespostaAdiantada>();
+    {
+        std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
+        if (d->transacoesAbertas > 0) {
+            d->fila.push_back(Passo::de(comando, params));
+            d->fila.back().destino = resposta;
+            return resposta;
+        }
+    }
+    resposta->resultado = Executar(comando, params);
+    resposta->chegou = true;
+    return resposta;
+}
+
+std::unique_ptr<Resultado> TDatabase::Receber(const std::shared_ptr<RespostaAdiantada> &resposta)
+{
+    if (!resposta->chegou) {
+        idaEVolta([&](void *sessao) {
+            for (const Passo &p : d->fila) {
+                if (p.destino == resposta) {
+                    enviarEmSequencia(sessao, nullptr);
+                    return;
+                }
+            }
+        });
+    }
+    // Left behind by a failure earlier in its round trip, or by the end of its unit of work.
+    if (!resposta->chegou)
+        throw ErroBancoDados(QStringLiteral("O comando adiantado não foi executado: a unidade de trabalho em que ia "
+                                            "terminou ou falhou antes dele"),
+                             QStringLiteral("25P02"));
+    resposta->chegou = false;
+    return std::move(resposta->resultado);
+}
+
 void TDatabase::ExecutarSemResposta(const ComandoSql &comando, const std::vector<const TParam *> &params)
 {
     {
@@ -492,6 +532,7 @@ std::unique_ptr<Resultado> TDatabase::enviarEmSequencia(void *sessao, const Pass
     struct Esperado {
         QByteArray chavePreparo;
         QByteArray nome;
+        std::shared_ptr<RespostaAdiantada> destino;
     };
     std::vector<Esperado> esperados;
     QHash<QByteArray, QByteArray> preparadosAqui;
@@ -512,7 +553,7 @@ std::unique_ptr<Resultado> TDatabase::enviarEmSequencia(void *sessao, const Pass
             esperados.push_back({p.chave, nome});
         }
         enviados = enviados && PQsendQueryPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0);
-        esperados.push_back({});
+        esperados.push_back({QByteArray(), QByteArray(), p.destino});
     }
     enviados = enviados && PQpipelineSync(c);
     if (!enviados)
@@ -545,7 +586,10 @@ std::unique_ptr<Resultado> TDatabase::enviarEmSequencia(void *sessao, const Pass
         }
         if (!e.chavePreparo.isEmpty())
             d->preparados.insert(e.chavePreparo, e.nome);
-        else if (proximo == esperados.size())
+        else if (e.destino) {
+            e.destino->resultado.reset(new Resultado(res.soltar()));
+            e.destino->chegou = true;
+        } else if (proximo == esperados.size())
             ultimaResposta.emplace(res.soltar());
     }
     if (falha)

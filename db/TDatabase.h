@@ -14,6 +14,13 @@
 #include <memory>
 #include <vector>
 
+// The answer of a statement sent ahead (TDatabase::Adiantar): there once the round trip that
+// carried it has come back.
+struct RespostaAdiantada {
+    std::unique_ptr<Resultado> resultado;
+    bool chegou = false;
+};
+
 class TDatabase {
 public:
     explicit TDatabase(const QString &aliasName);
@@ -73,6 +80,11 @@ public:
     // before its statement, and its failure is raised there (by then the unit of work is
     // lost anyway). Outside one, it runs at once, as Executar.
     void ExecutarSemResposta(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    // A read that does not depend on what comes between: inside a Transacao of this thread it
+    // goes with the next round trip, and Receber takes its answer (sending it first when
+    // nothing has carried it yet). Outside one it runs at once.
+    std::shared_ptr<RespostaAdiantada> Adiantar(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    std::unique_ptr<Resultado> Receber(const std::shared_ptr<RespostaAdiantada> &resposta);
     // Text without parameters, not prepared (session commands such as SET ROLE).
     void ExecutarDireto(const QString &texto);
     // Commits the session's open transaction. Under automatic commit there is none, and nothing

@@ -6,6 +6,7 @@
 #include "TDatabase.h"
 
 #include <algorithm>
+#include <utility>
 
 TQuery::TQuery(const QString &databaseName) : DatabaseName(databaseName) {}
 
@@ -97,9 +98,27 @@ void TQuery::ExecSQLSemResposta()
     banco().ExecutarSemResposta(*m_comando, v);
 }
 
+void TQuery::Adiantar()
+{
+    Close();
+    const std::vector<const TParam *> v = valores();
+    m_adiantada = banco().Adiantar(*m_comando, v);
+}
+
+void TQuery::Receber()
+{
+    if (!m_adiantada)
+        throw Excecao(QStringLiteral("Consulta sem comando adiantado"));
+    const auto adiantada = std::exchange(m_adiantada, nullptr);
+    m_resultado = banco().Receber(adiantada);
+    m_linhasAfetadas = m_resultado->linhasAfetadas();
+    m_linha = 0;
+}
+
 void TQuery::Close()
 {
     m_resultado.reset();
+    m_adiantada.reset();
     m_linha = 0;
 }
 

@@ -250,7 +250,7 @@ private:
                    double media, double quantidadeProduzir);
     QString GerarNumeroCaixa();
     void InserirLoteEntrada(const QString &numeroCaixa);
-    void InserirProducaoSucesso();
+    void InserirProducaoSucesso(double id);
     void InserirProducaoErro(double id);
     // A row for a reading that ended the thread (no order).
     void InserirProducaoFalha(const QString &mensagem);
@@ -264,6 +264,8 @@ private:
     static QString TextoDoRegistro(const QString &leitura);
     QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
     double NovoIdProducaoAutomatica();
+    // The log row's number, drawn with the next round trip.
+    static std::unique_ptr<TQuery> AdiantarIdProducaoAutomatica();
     // The server's clock for the reading in hand, asked once per reading: every date of one
     // box is the same instant.
     TDateTime AgoraDaCaixa();

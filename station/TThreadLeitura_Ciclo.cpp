@@ -392,22 +392,25 @@ void TThreadLeitura::ValidarLimites()
 
 void TThreadLeitura::GravarCaixa(UnidadeCaixa &unidade)
 {
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
-        QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
-    Q_Aux->Open();
-    vIdLoteEntrada = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
+    // The two numbers the box's rows take are drawn with the round trips that follow.
+    TQuery idLote;
+    idLote.SQL = QStringList{QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
+    idLote.Adiantar();
     v_especieMovimento = EspecieMovimento(Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant());
     Monitorar(QStringLiteral("Gerando Numero Caixa"));
     m_numeroCaixa = GerarNumeroCaixa();
+    idLote.Receber();
+    vIdLoteEntrada = idLote.FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
     Monitorar(QStringLiteral("Gerado Numero Caixa:") + m_numeroCaixa);
     Monitorar(QStringLiteral("Gerando Lote Entrada"));
     InserirLoteEntrada(m_numeroCaixa);
     Monitorar(QStringLiteral("Lote Entrada Gerado"));
+    const std::unique_ptr<TQuery> idRegistro = AdiantarIdProducaoAutomatica();
     if (vEsteira != QLatin1String("Asuan"))
         VerificaQuantidadeProduzida();
     Monitorar(QStringLiteral("Gerando Producao Automatizada"));
-    InserirProducaoSucesso();
+    idRegistro->Receber();
+    InserirProducaoSucesso(idRegistro->FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
     ConfirmarCaixa(unidade);
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
 }

@@ -322,19 +322,26 @@ void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
     q.ExecSQLSemResposta();
 }
 
-double TThreadLeitura::NovoIdProducaoAutomatica()
+std::unique_ptr<TQuery> TThreadLeitura::AdiantarIdProducaoAutomatica()
 {
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
+    auto q = std::make_unique<TQuery>();
+    q->SQL = QStringList{
         QStringLiteral(" select nextval('orvex_pcp.sq_producao_automatica') id_producao_automatica from dual")};
-    Q_Aux->Open();
-    return campo(*Q_Aux, "id_producao_automatica");
+    q->Adiantar();
+    return q;
 }
 
-void TThreadLeitura::InserirProducaoSucesso()
+double TThreadLeitura::NovoIdProducaoAutomatica()
+{
+    const std::unique_ptr<TQuery> q = AdiantarIdProducaoAutomatica();
+    q->Receber();
+    return campo(*q, "id_producao_automatica");
+}
+
+void TThreadLeitura::InserirProducaoSucesso(double id)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
-    q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(NovoIdProducaoAutomatica());
+    q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(id);
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(FormatoLocal::atual().StrToFloatDef(FNumeroCaixa, 0));
     q.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(vIdLoteEntrada);
     q.ParamByName(QStringLiteral("data_producao")).AsDateTime(data_producao.toDateTime());

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QtTest>
 #include <atomic>
+#include <optional>
 #include <libpq-fe.h>
 #include <thread>
 
@@ -326,6 +327,65 @@ private slots:
         QCOMPARE(guardadasAgora(), guardadas);
         QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
         QCOMPARE(executarTexto("select 'a sessão segue'"), QString("a sessão segue"));
+    }
+
+    // A read sent ahead goes with the next round trip and keeps its own answer; taken before
+    // anything carried it, it goes alone; outside a unit it runs at once; a unit undone before
+    // it was sent leaves it unanswered, and taking it says so.
+    void leituraAdiantada_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("idas");
+        QTest::addColumn<QString>("sqlState");
+        QTest::newRow("com a leitura seguinte") << "junto" << 1 << "";
+        QTest::newRow("recebida antes de outra ida") << "sozinha" << 1 << "";
+        QTest::newRow("fora de uma unidade") << "fora" << 1 << "";
+        QTest::newRow("unidade desfeita antes do envio") << "desfeita" << 0 << "25P02";
+    }
+
+    void leituraAdiantada()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, idas);
+        QFETCH(QString, sqlState);
+        TQuery primeira, segunda, seguinte;
+        primeira.SQL << "select 'primeira' || :x";
+        segunda.SQL << "select 'segunda' || :x";
+        seguinte.SQL << "select 'seguinte'";
+        primeira.ParamByName("x").AsInteger(1);
+        segunda.ParamByName("x").AsInteger(2);
+        for (TQuery *q : {&primeira, &segunda, &seguinte})
+            q->Open(); // prepared here, so that every case counts its own round trips only
+        const quint64 antes = TDatabase::IdasEVoltas();
+        QString falha;
+        try {
+            if (caso == "fora") {
+                primeira.Adiantar();
+                primeira.Receber();
+                QCOMPARE(primeira.Fields(0).AsString(), QString("primeira1"));
+            } else {
+                std::optional<TDatabase::Transacao> transacao(std::in_place, *m_db);
+                primeira.Adiantar();
+                segunda.Adiantar();
+                QCOMPARE(TDatabase::IdasEVoltas(), antes);
+                if (caso == "junto")
+                    seguinte.Open();
+                if (caso == "desfeita")
+                    transacao.reset();
+                segunda.Receber();
+                primeira.Receber();
+                QCOMPARE(primeira.Fields(0).AsString() + segunda.Fields(0).AsString(), QString("primeira1segunda2"));
+                if (caso == "junto")
+                    QCOMPARE(seguinte.Fields(0).AsString(), QString("seguinte"));
+                transacao.reset();
+            }
+        } catch (const ErroBancoDados &e) {
+            falha = e.sqlState();
+        }
+        QCOMPARE(falha, sqlState);
+        // The undone unit's rollback would be the case's second round trip: it has none to send.
+        QCOMPARE(int(TDatabase::IdasEVoltas() - antes), idas + (caso == "fora" || caso == "desfeita" ? 0 : 1));
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
     }
 
     void preparadoDescartadoPorOutroERepreparado()
