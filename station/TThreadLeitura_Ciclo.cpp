@@ -178,6 +178,21 @@ TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReen
         return PreEtiqueta::Recusada;
     }
     TravarPreEtiqueta();
+    // The pre-label's row is read with the check below, in its round trip: a read that no
+    // box of this one's path depends on. A field that is no number is refused further down.
+    TQuery preEtiqueta;
+    preEtiqueta.SQL = QStringList{
+        QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
+        QStringLiteral("        l.codigo_empresa"),
+        QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
+        QStringLiteral("   join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
+        QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
+    qint64 numeroLido = 0;
+    const bool numeroValido = FNumeroCaixa.trimmed().isEmpty() || LerInteiro(FNumeroCaixa, numeroLido);
+    if (numeroValido) {
+        preEtiqueta.ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numeroLido));
+        preEtiqueta.Adiantar();
+    }
     // The box's own row is its first; a failure row written after it keeps the same reading.
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada, string_plc, estacao from orvex_pcp.producao_automatica"),
@@ -200,24 +215,17 @@ TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReen
 
     Monitorar(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
     Monitorar(QStringLiteral("FNumeroCaixa: ") + FNumeroCaixa);
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
-        QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
-        QStringLiteral("        l.codigo_empresa"),
-        QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
-        QStringLiteral("   join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
-        QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
-    const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
-    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
-    Q_Aux->Open();
-    if (Q_Aux->IsEmpty()) {
+    if (!numeroValido)
+        InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
+    preEtiqueta.Receber();
+    if (preEtiqueta.IsEmpty()) {
         vERRO = ERROR_0004;
         return PreEtiqueta::Recusada;
     }
-    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
-    vEmpresaPreEtiqueta = Q_Aux->FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-    const bool amostraPendente = Q_Aux->FieldByName(QStringLiteral("amostra")).AsString() == QLatin1String("S")
-        && Q_Aux->FieldByName(QStringLiteral("data_coleta_amostra")).IsNull();
+    vLinhaProducao = preEtiqueta.FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    vEmpresaPreEtiqueta = preEtiqueta.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    const bool amostraPendente = preEtiqueta.FieldByName(QStringLiteral("amostra")).AsString() == QLatin1String("S")
+        && preEtiqueta.FieldByName(QStringLiteral("data_coleta_amostra")).IsNull();
     const FormatoLocal &formato = FormatoLocal::atual();
     Monitorar(QStringLiteral("vLinhaProducao: ") + formato.FloatToStr(vLinhaProducao));
     Monitorar(QStringLiteral("vEmpresa: ") + formato.FloatToStr(vEmpresaPreEtiqueta));
