@@ -198,8 +198,6 @@ void TThreadLeitura::Execute()
     FStringAnterior.clear();
     Monitorar(QStringLiteral("Inicia While Inicial"));
     while (!Terminated()) {
-        Monitorar(QStringLiteral("ZeraVariaveisThread"));
-        ZeraVariaveisThread();
         if (!TratarLeitura())
             return;
     }
@@ -209,6 +207,8 @@ bool TThreadLeitura::TratarLeitura()
 {
     UnidadeCaixa unidade;
     try {
+        Monitorar(QStringLiteral("ZeraVariaveisThread"));
+        ZeraVariaveisThread();
         FRetorno = LerEquipamento();
         if (FRetorno.isEmpty() && vERRO.isEmpty())
             return true;
