@@ -223,6 +223,16 @@ private:
     QByteArray m_recebido;
 };
 
+// What the station's database layer counted so far; 0 from a station that does not count.
+quint64 idasDaEstacao(const QString &arquivo)
+{
+    QFile f(arquivo);
+    quint64 n = 0;
+    if (f.open(QIODevice::ReadOnly) && f.read(reinterpret_cast<char *>(&n), sizeof n) != sizeof n)
+        n = 0;
+    return n;
+}
+
 double ida_e_voltaBruta(const std::string &conninfo, int vezes)
 {
     PGconn *c = conectar(conninfo);
@@ -330,6 +340,9 @@ int executarBench(const Opcoes &opcoes)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO01"));
+    // The station's own count of round trips (a statement sent alone, or a pipeline of them).
+    const QString arquivoIdas = pasta.filePath(QStringLiteral("idas"));
+    env.insert(QStringLiteral("ORVEX_CONTADOR_IDAS"), arquivoIdas);
     estacao.setProcessEnvironment(env);
     // A file rather than a pipe: nobody here runs an event loop to drain one.
     estacao.setProcessChannelMode(QProcess::MergedChannels);
@@ -405,6 +418,7 @@ int executarBench(const Opcoes &opcoes)
         anteriorOk = false;
         anotarFalha();
     };
+    const quint64 idasAntes = idasDaEstacao(arquivoIdas);
     const double cpuAntesCorrida = cpuSegundos(estacao.processId());
     QElapsedTimer total;
     total.start();
@@ -427,6 +441,7 @@ int executarBench(const Opcoes &opcoes)
     }
     const double segundos = double(total.nsecsElapsed()) / 1e9;
     const double cpuCorrida = cpuSegundos(estacao.processId()) - cpuAntesCorrida;
+    const quint64 idasCorrida = idasDaEstacao(arquivoIdas) - idasAntes;
     if (!controlador.semSobras(&erro, kSilencioErroMs))
         desfazerAnterior();
     double somaLatencias = 0;
@@ -465,7 +480,10 @@ int executarBench(const Opcoes &opcoes)
     const int caixas = kLeituras - falhas;
     const double caixasPorSegundo = caixas / segundos;
     const double transacoesPorCaixa = caixas > 0 ? double(transacoesDepois - transacoesAntes) / caixas : 0;
-    const double idasPorCaixa = caixas > 0 ? double(comandos.chamadas) / caixas : 0;
+    const double comandosPorCaixa = caixas > 0 ? double(comandos.chamadas) / caixas : 0;
+    // A station that counts its own round trips tells them; otherwise each statement is one.
+    const bool idasContadas = idasCorrida > 0;
+    const double idasPorCaixa = idasContadas ? double(idasCorrida) / std::max(caixas, 1) : comandosPorCaixa;
     const double servidorUsPorCaixa = caixas > 0 ? comandos.ms * 1e3 / caixas : 0;
     const double usPorCaixa = caixas > 0 ? segundos * 1e6 / caixas : 0;
     const double piso = servidorUsPorCaixa + idasPorCaixa * bruto;
@@ -510,10 +528,13 @@ int executarBench(const Opcoes &opcoes)
                 caixasPorSegundo);
     std::printf("time per box (wall / boxes):       %.1f us\n", usPorCaixa);
     if (comandosDisponiveis) {
-        std::printf("database round trips per box:      %.2f  (goal <= 8; top-level statements the server ran for the run's\n"
+        std::printf("database statements per box:       %.2f  (top-level statements the server ran for the run's\n"
                     "                                   database, pg_stat_statements: the station's and its label\n"
                     "                                   thread's, transaction control included)\n",
-                    idasPorCaixa);
+                    comandosPorCaixa);
+        std::printf("database round trips per box:      %.2f  (goal <= 8; %s)\n", idasPorCaixa,
+                    idasContadas ? "counted by the station's database layer: a statement sent alone or a pipeline"
+                                 : "the station does not count them: one per statement");
         std::printf("server time per box:               %.1f us  (their execution time on the server)\n",
                     servidorUsPorCaixa);
     } else {

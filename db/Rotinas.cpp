@@ -90,12 +90,23 @@ double RetornaSequencia(const QString &sequencia)
     }
 }
 
+std::unique_ptr<TQuery> AdiantarDataServidor()
+{
+    auto q = std::make_unique<TQuery>();
+    q->SQL << QStringLiteral("SELECT orvex.sysdate() \"Data\" FROM DUAL");
+    q->Adiantar();
+    return q;
+}
+
+TDateTime ReceberDataServidor(TQuery &pedido)
+{
+    pedido.Receber();
+    return pedido.FieldByName(QStringLiteral("Data")).AsDateTime();
+}
+
 TDateTime RetornaDataServidor()
 {
-    TQuery q;
-    q.SQL << QStringLiteral("SELECT orvex.sysdate() \"Data\" FROM DUAL");
-    q.Open();
-    return q.FieldByName(QStringLiteral("Data")).AsDateTime();
+    return ReceberDataServidor(*AdiantarDataServidor());
 }
 
 void LimpaClausulaIn(int chave)

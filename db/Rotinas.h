@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <memory>
+
+class TQuery;
 #include <QVariant>
 
 QString RetornaNomeEmpresa(double empresa);
@@ -20,6 +23,9 @@ QVariant RetornaConfiguracao(const QString &campo);
 int RetornaEmpresa();
 double RetornaSequencia(const QString &sequencia);
 TDateTime RetornaDataServidor();
+// The same, asked ahead inside a unit of work (see TQuery::Adiantar) and read when needed.
+std::unique_ptr<TQuery> AdiantarDataServidor();
+TDateTime ReceberDataServidor(TQuery &pedido);
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &valor);
 void SetarDataUtilizacaoLayout(const QString &databaseName, double idLayoutExp);

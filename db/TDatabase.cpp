@@ -8,8 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <libpq-fe.h>
+#include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // Registry of connections by alias; read by every thread that opens a query.
@@ -118,6 +122,22 @@ bool reiniciarConexao(PGconn *c, int prazoMs)
 }
 }
 
+// A statement as it goes to the server: its text, types and values copied, so it can wait in
+// the queue after the caller's parameters have changed.
+struct TDatabase::Passo {
+    QByteArray chave; // text and types; empty for a bare command (begin, commit)
+    QByteArray texto;
+    std::vector<Oid> tipos;
+    std::vector<QByteArray> valores;
+    std::vector<bool> nulos;
+    // Where its answer goes, for a statement sent ahead.
+    std::shared_ptr<RespostaAdiantada> destino;
+
+    static Passo de(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    static Passo comando(const char *texto);
+    std::vector<const char *> ponteiros() const;
+};
+
 struct TDatabase::Privado {
     // The session in use; read without the lock by Connected() from any thread.
     std::atomic<PGconn *> conexao{nullptr};
@@ -137,11 +157,15 @@ struct TDatabase::Privado {
     int transacoesAbertas = 0;   // a reset inside one would go on outside it, in autocommit
     bool ajustesPendentes = false; // a new server session not yet given its log-in settings
     bool restabelecendo = false;   // AposRestabelecer's own statements are running
+    // Statements of the open unit of work not sent yet, and how many times a queue was sent.
+    std::vector<Passo> fila;
+    quint64 envios = 0;
 
     void esquecerPreparados()
     {
         preparados.clear();
     }
+
 };
 
 TDatabase::TDatabase(const QString &aliasName) : m_alias(aliasName), d(std::make_unique<Privado>())
@@ -309,87 +333,312 @@ void TDatabase::Close()
     d->ajustesPendentes = false;
 }
 
+namespace {
+std::atomic<quint64> &contagemIdas()
+{
+    static std::atomic<quint64> contagem{0};
+    return contagem;
+}
+
+// The count mapped into a file named by the environment, read by a bench from outside.
+quint64 *contagemNoArquivo()
+{
+    static quint64 *mapeada = []() -> quint64 * {
+        const QByteArray caminho = qgetenv("ORVEX_CONTADOR_IDAS");
+        if (caminho.isEmpty())
+            return nullptr;
+        const int fd = ::open(caminho.constData(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::ftruncate(fd, sizeof(quint64)) != 0) {
+            qWarning("Contador de idas e voltas indisponível em %s", caminho.constData());
+            if (fd >= 0)
+                ::close(fd);
+            return nullptr;
+        }
+        void *area = ::mmap(nullptr, sizeof(quint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        return area == MAP_FAILED ? nullptr : static_cast<quint64 *>(area);
+    }();
+    return mapeada;
+}
+
+void contarIdaEVolta()
+{
+    const quint64 total = contagemIdas().fetch_add(1, std::memory_order_relaxed) + 1;
+    if (quint64 *arquivo = contagemNoArquivo())
+        std::atomic_ref<quint64>(*arquivo).store(total, std::memory_order_relaxed);
+}
+
+bool abortado(const PGresult *r)
+{
+    return PQresultStatus(r) == PGRES_PIPELINE_ABORTED;
+}
+}
+
+quint64 TDatabase::IdasEVoltas()
+{
+    return contagemIdas().load(std::memory_order_relaxed);
+}
+
+TDatabase::Passo TDatabase::Passo::de(const ComandoSql &comando, const std::vector<const TParam *> &params)
+{
+    Passo p;
+    const int n = static_cast<int>(params.size());
+    p.texto = comando.textoServidor;
+    p.tipos.resize(n);
+    p.valores.resize(n);
+    p.nulos.resize(n);
+    p.chave = comando.textoServidor;
+    p.chave.reserve(p.chave.size() + 4 * n + 1);
+    p.chave += '\x1f';
+    for (int i = 0; i < n; ++i) {
+        p.tipos[i] = ConversaoValor::oidDoParametro(*params[i]);
+        p.valores[i] = ConversaoValor::textoDoParametro(*params[i]);
+        p.nulos[i] = params[i]->IsNull();
+        p.chave += QByteArray::number(p.tipos[i]) + ',';
+    }
+    return p;
+}
+
+TDatabase::Passo TDatabase::Passo::comando(const char *texto)
+{
+    Passo p;
+    p.texto = texto;
+    return p;
+}
+
+std::vector<const char *> TDatabase::Passo::ponteiros() const
+{
+    std::vector<const char *> v(valores.size());
+    for (size_t i = 0; i < valores.size(); ++i)
+        v[i] = nulos[i] ? nullptr : valores[i].constData();
+    return v;
+}
+
 std::unique_ptr<Resultado> TDatabase::Executar(const ComandoSql &comando, const std::vector<const TParam *> &params)
 {
-    Open(); // an own login when nothing was adopted yet
-
-    const int n = static_cast<int>(params.size());
-    std::vector<Oid> tipos(n);
-    std::vector<QByteArray> textos(n);
-    std::vector<const char *> valores(n);
-    QByteArray chave = comando.textoServidor;
-    chave.reserve(chave.size() + 4 * n + 1);
-    chave += '\x1f';
-    for (int i = 0; i < n; ++i) {
-        tipos[i] = ConversaoValor::oidDoParametro(*params[i]);
-        textos[i] = ConversaoValor::textoDoParametro(*params[i]);
-        valores[i] = params[i]->IsNull() ? nullptr : textos[i].constData();
-        chave += QByteArray::number(tipos[i]) + ',';
-    }
-
-    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    garantirSessao();
-    auto executar = [&]() -> std::unique_ptr<Resultado> {
-        std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = sessaoAberta(d->conexao.load());
+    const Passo passo = Passo::de(comando, params);
+    std::unique_ptr<Resultado> resultado;
+    idaEVolta([&](void *sessao) {
+        if (!d->fila.empty()) {
+            resultado = enviarEmSequencia(sessao, &passo);
+            return;
+        }
+        PGconn *c = static_cast<PGconn *>(sessao);
+        const int n = static_cast<int>(passo.tipos.size());
+        const std::vector<const char *> valores = passo.ponteiros();
         for (int tentativa = 0; tentativa < 2; ++tentativa) {
-            QByteArray nome = d->preparados.value(chave);
+            QByteArray nome = d->preparados.value(passo.chave);
             if (nome.isEmpty()) {
                 nome = "orvex_cmd_" + QByteArray::number(++d->proximoNome);
-                ResultadoPg prep(PQprepare(c, nome.constData(), comando.textoServidor.constData(), n, tipos.data()));
+                contarIdaEVolta();
+                ResultadoPg prep(PQprepare(c, nome.constData(), passo.texto.constData(), n, passo.tipos.data()));
                 if (!prep.r || !sucesso(prep.r))
                     lancarErro(c, prep.r);
-                d->preparados.insert(chave, nome);
+                d->preparados.insert(passo.chave, nome);
             }
+            contarIdaEVolta();
             ResultadoPg res(PQexecPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0));
-            if (res.r && sucesso(res.r))
-                return std::unique_ptr<Resultado>(new Resultado(res.soltar()));
+            if (res.r && sucesso(res.r)) {
+                resultado.reset(new Resultado(res.soltar()));
+                return;
+            }
             const char *estado = res.r ? PQresultErrorField(res.r, PG_DIAG_SQLSTATE) : nullptr;
             // Someone deallocated our statements on the shared session: prepare again, once.
             if (tentativa == 0 && estado && qstrcmp(estado, "26000") == 0) {
-                d->preparados.remove(chave);
+                d->preparados.remove(passo.chave);
                 continue;
             }
             lancarErro(c, res.r);
         }
-        throw ErroBancoDados(QStringLiteral("Falha ao preparar o comando"), QString());
-    };
-    std::unique_ptr<Resultado> resultado;
-    idaEVolta([&] { resultado = executar(); });
+    });
     return resultado;
+}
+
+std::shared_ptr<RespostaAdiantada> TDatabase::Adiantar(const ComandoSql &comando,
+                                                       const std::vector<const TParam *> &params)
+{
+    auto resposta = std::make_shared<RespostaAdiantada>();
+    {
+        std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
+        if (d->transacoesAbertas > 0) {
+            d->fila.push_back(Passo::de(comando, params));
+            d->fila.back().destino = resposta;
+            return resposta;
+        }
+    }
+    resposta->resultado = Executar(comando, params);
+    resposta->chegou = true;
+    return resposta;
+}
+
+std::unique_ptr<Resultado> TDatabase::Receber(const std::shared_ptr<RespostaAdiantada> &resposta)
+{
+    if (!resposta->chegou) {
+        idaEVolta([&](void *sessao) {
+            for (const Passo &p : d->fila) {
+                if (p.destino == resposta) {
+                    enviarEmSequencia(sessao, nullptr);
+                    return;
+                }
+            }
+        });
+    }
+    // Left behind by a failure earlier in its round trip, or by the end of its unit of work.
+    if (!resposta->chegou)
+        throw ErroBancoDados(QStringLiteral("O comando adiantado não foi executado: a unidade de trabalho em que ia "
+                                            "terminou ou falhou antes dele"),
+                             QStringLiteral("25P02"));
+    resposta->chegou = false;
+    return std::move(resposta->resultado);
+}
+
+void TDatabase::ExecutarSemResposta(const ComandoSql &comando, const std::vector<const TParam *> &params)
+{
+    {
+        std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
+        // Only a unit of work (this thread's, since it holds the session) keeps it: in
+        // automatic commit a later statement's failure must not take it along.
+        if (d->transacoesAbertas > 0) {
+            d->fila.push_back(Passo::de(comando, params));
+            return;
+        }
+    }
+    Executar(comando, params);
+}
+
+// Pipeline mode: every statement waiting, then the last, then one sync; the answers are read
+// in the order they were sent. After a failure the server skips the rest up to the sync.
+std::unique_ptr<Resultado> TDatabase::enviarEmSequencia(void *sessao, const Passo *ultimo)
+{
+    PGconn *c = static_cast<PGconn *>(sessao);
+    std::vector<Passo> passos = std::exchange(d->fila, {});
+    if (ultimo)
+        passos.push_back(*ultimo);
+    if (passos.empty())
+        return nullptr;
+    ++d->envios;
+    if (!PQenterPipelineMode(c))
+        lancarErro(c, nullptr);
+    struct Saida {
+        PGconn *c;
+        ~Saida()
+        {
+            if (PQpipelineStatus(c) != PQ_PIPELINE_OFF && PQstatus(c) == CONNECTION_OK)
+                PQexitPipelineMode(c);
+        }
+    } saida{c};
+    // Each answer expected, in order: the preparation of a statement new to the session (its
+    // name, kept once it succeeds) or a statement's own answer.
+    struct Esperado {
+        QByteArray chavePreparo;
+        QByteArray nome;
+        std::shared_ptr<RespostaAdiantada> destino;
+    };
+    std::vector<Esperado> esperados;
+    QHash<QByteArray, QByteArray> preparadosAqui;
+    bool enviados = true;
+    for (const Passo &p : passos) {
+        const int n = static_cast<int>(p.tipos.size());
+        const std::vector<const char *> valores = p.ponteiros();
+        if (p.chave.isEmpty()) {
+            enviados = enviados && PQsendQueryParams(c, p.texto.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            esperados.push_back({});
+            continue;
+        }
+        QByteArray nome = d->preparados.value(p.chave, preparadosAqui.value(p.chave));
+        if (nome.isEmpty()) {
+            nome = "orvex_cmd_" + QByteArray::number(++d->proximoNome);
+            enviados = enviados && PQsendPrepare(c, nome.constData(), p.texto.constData(), n, p.tipos.data());
+            preparadosAqui.insert(p.chave, nome);
+            esperados.push_back({p.chave, nome});
+        }
+        enviados = enviados && PQsendQueryPrepared(c, nome.constData(), n, valores.data(), nullptr, nullptr, 0);
+        esperados.push_back({QByteArray(), QByteArray(), p.destino});
+    }
+    enviados = enviados && PQpipelineSync(c);
+    if (!enviados)
+        lancarErro(c, nullptr);
+    contarIdaEVolta();
+
+    std::optional<ResultadoPg> falha;
+    std::optional<ResultadoPg> ultimaResposta;
+    size_t proximo = 0;
+    for (;;) {
+        PGresult *r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) != CONNECTION_OK)
+                break;
+            continue; // the end of one statement's answers
+        }
+        ResultadoPg res(r);
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+            break;
+        if (proximo >= esperados.size()) {
+            if (!falha)
+                falha.emplace(res.soltar());
+            continue;
+        }
+        const Esperado &e = esperados[proximo++];
+        if (!sucesso(r)) {
+            if (!falha && !abortado(r))
+                falha.emplace(res.soltar());
+            continue;
+        }
+        if (!e.chavePreparo.isEmpty())
+            d->preparados.insert(e.chavePreparo, e.nome);
+        else if (e.destino) {
+            e.destino->resultado.reset(new Resultado(res.soltar()));
+            e.destino->chegou = true;
+        } else if (proximo == esperados.size())
+            ultimaResposta.emplace(res.soltar());
+    }
+    if (falha)
+        lancarErro(c, falha->r);
+    if (PQstatus(c) != CONNECTION_OK || proximo < esperados.size())
+        lancarErro(c, nullptr);
+    if (!ultimo || !ultimaResposta)
+        return nullptr;
+    return std::unique_ptr<Resultado>(new Resultado(ultimaResposta->soltar()));
 }
 
 void TDatabase::ExecutarDireto(const QString &texto)
 {
-    Open();
-    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    garantirSessao();
-    idaEVolta([&] {
-        std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = sessaoAberta(d->conexao.load());
-        executarTexto(c, texto.toUtf8().constData());
+    const QByteArray utf8 = texto.toUtf8();
+    idaEVolta([&](void *sessao) {
+        PGconn *c = static_cast<PGconn *>(sessao);
+        // Text of several statements cannot go in a pipeline: what waits goes first.
+        enviarEmSequencia(c, nullptr);
+        contarIdaEVolta();
+        executarTexto(c, utf8.constData());
     });
 }
 
 void TDatabase::Commit()
 {
-    Open();
-    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
-    garantirSessao();
-    idaEVolta([&] {
-        std::lock_guard<std::mutex> g(d->travaComando);
-        PGconn *c = sessaoAberta(d->conexao.load());
+    idaEVolta([&](void *sessao) {
+        PGconn *c = static_cast<PGconn *>(sessao);
         const PGTransactionStatusType estado = PQtransactionStatus(c);
-        if (estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
+        if (d->fila.empty() && estado != PQTRANS_INTRANS && estado != PQTRANS_INERROR)
             return;
-        executarTexto(c, "commit");
+        const Passo confirmar = Passo::comando("commit");
+        enviarEmSequencia(c, &confirmar);
     });
 }
 
-void TDatabase::idaEVolta(const std::function<void()> &passo)
+QByteArray TDatabase::situacaoDoComando(const Resultado &resultado)
 {
+    return PQcmdStatus(static_cast<PGresult *>(resultado.m_res));
+}
+
+void TDatabase::idaEVolta(const std::function<void(void *)> &passo, bool restabelecerAntes)
+{
+    Open(); // an own login when nothing was adopted yet
+    std::lock_guard<std::recursive_mutex> sessao(d->travaSessao);
+    if (restabelecerAntes)
+        garantirSessao();
     try {
-        passo();
+        std::lock_guard<std::mutex> g(d->travaComando);
+        passo(sessaoAberta(d->conexao.load()));
     } catch (const ErroBancoDados &erro) {
         tratarQueda(erro);
         throw;
@@ -469,21 +718,23 @@ void TDatabase::tratarQueda(const ErroBancoDados &erro)
 TDatabase::Transacao::Transacao(TDatabase &banco) : m_banco(banco)
 {
     m_banco.Open();
-    m_banco.d->travaSessao.lock();
+    Privado &d = *m_banco.d;
+    d.travaSessao.lock();
     try {
         m_banco.garantirSessao();
-        m_banco.idaEVolta([this] {
-            std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-            PGconn *c = sessaoAberta(m_banco.d->conexao.load());
-            m_pontoDeSalvamento = PQtransactionStatus(c) != PQTRANS_IDLE;
-            executarTexto(c, m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin");
-        });
+        std::lock_guard<std::mutex> g(d.travaComando);
+        PGconn *c = sessaoAberta(d.conexao.load());
+        // An outer unit whose start still waits in the queue is a transaction all the same.
+        m_pontoDeSalvamento = d.transacoesAbertas > 0 || PQtransactionStatus(c) != PQTRANS_IDLE;
     } catch (...) {
-        m_banco.d->travaSessao.unlock();
+        d.travaSessao.unlock();
         throw;
     }
+    d.fila.push_back(Passo::comando(m_pontoDeSalvamento ? "savepoint orvex_transacao" : "begin"));
+    m_tamanhoDaFila = d.fila.size();
+    m_enviosNoInicio = d.envios;
     m_aberta = true;
-    ++m_banco.d->transacoesAbertas;
+    ++d.transacoesAbertas;
 }
 
 TDatabase::Transacao::~Transacao()
@@ -499,40 +750,67 @@ TDatabase::Transacao::~Transacao()
 
 void TDatabase::Transacao::Confirmar()
 {
-    encerrar(m_pontoDeSalvamento ? "release savepoint orvex_transacao" : "commit");
+    encerrar(true);
 }
 
 void TDatabase::Transacao::Desfazer()
 {
-    encerrar(m_pontoDeSalvamento ? "rollback to savepoint orvex_transacao; release savepoint orvex_transacao"
-                                 : "rollback");
+    encerrar(false);
 }
 
-void TDatabase::Transacao::encerrar(const char *comando)
+void TDatabase::Transacao::encerrar(bool confirmar)
 {
     if (!m_aberta)
         return;
     m_aberta = false;
+    Privado &d = *m_banco.d;
     // Ended whatever the outcome: a session lost under it may be re-established from here on.
-    --m_banco.d->transacoesAbertas;
+    --d.transacoesAbertas;
     // The session is given back whatever the outcome.
     struct Liberar {
         std::recursive_mutex &trava;
         ~Liberar() { trava.unlock(); }
-    } liberar{m_banco.d->travaSessao};
+    } liberar{d.travaSessao};
+    if (d.envios == m_enviosNoInicio) {
+        // Its start still waits in the queue: nothing of it has reached the server, and
+        // nothing needs to unless it is confirmed with statements of its own.
+        if (!confirmar || d.fila.size() == m_tamanhoDaFila) {
+            d.fila.resize(m_tamanhoDaFila - 1);
+            return;
+        }
+    } else if (!confirmar) {
+        // Its start was sent, and with it every unit's around it: what waits is its own.
+        d.fila.clear();
+    }
+    const Passo fim = Passo::comando(confirmar ? (m_pontoDeSalvamento ? "release savepoint orvex_transacao" : "commit")
+                                              : (m_pontoDeSalvamento ? "rollback to savepoint orvex_transacao" : "rollback"));
     bool desfeita = false;
-    const bool confirmacao = qstrcmp(comando, "commit") == 0;
     try {
-        m_banco.idaEVolta([&] {
-            std::lock_guard<std::mutex> g(m_banco.d->travaComando);
-            PGconn *c = sessaoAberta(m_banco.d->conexao.load());
-            const ResultadoPg res = executarTexto(c, comando);
-            // A commit of a transaction that failed on the way is answered with a rollback.
-            desfeita = qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && confirmacao;
-        });
+        m_banco.idaEVolta([&](void *sessao) {
+            PGconn *c = static_cast<PGconn *>(sessao);
+            try {
+                const std::unique_ptr<Resultado> res = m_banco.enviarEmSequencia(c, &fim);
+                // A commit of a transaction that failed on the way is answered with a rollback.
+                desfeita = confirmar && !m_pontoDeSalvamento && res && situacaoDoComando(*res) == "ROLLBACK";
+            } catch (const ErroBancoDados &) {
+                // A statement sent with the end failed and the server skipped the end: the
+                // transaction is still open, in error, and is ended here.
+                if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE) {
+                    contarIdaEVolta();
+                    ResultadoPg(PQexec(c, m_pontoDeSalvamento
+                                              ? "rollback to savepoint orvex_transacao; release savepoint orvex_transacao"
+                                              : "rollback"));
+                }
+                throw;
+            }
+            if (!confirmar && m_pontoDeSalvamento) {
+                contarIdaEVolta();
+                executarTexto(c, "release savepoint orvex_transacao");
+            }
+        }, false);
     } catch (const ErroBancoDados &erro) {
         // The commit may have been carried out before the session broke: the caller looks it up.
-        if (confirmacao && erro.tipo() == ErroBancoDados::Tipo::ConexaoPerdida)
+        if (confirmar && erro.tipo() == ErroBancoDados::Tipo::ConexaoPerdida)
             throw ErroBancoDados(QStringLiteral("A confirmação da transação ficou sem resposta; não se sabe se foi gravada (%1)")
                                      .arg(erro.mensagem()),
                                  QStringLiteral("08007"), ErroBancoDados::Tipo::ConfirmacaoIncerta);

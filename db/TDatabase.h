@@ -1,7 +1,8 @@
 #pragma once
 // The module's database connection: adopts the host's open session (or logs in by itself
-// from its parameter list), and runs every statement of every thread on that one session,
-// one round trip at a time.
+// from its parameter list), and runs every statement of every thread on that one session.
+// Inside a unit of work, statements whose answer nobody reads (its start, a lock taken, a
+// row written) wait and go with the next statement that is waited for, in one round trip.
 #include "ComandoSql.h"
 #include "Excecao.h"
 #include "Resultado.h"
@@ -12,6 +13,13 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The answer of a statement sent ahead (TDatabase::Adiantar): there once the round trip that
+// carried it has come back.
+struct RespostaAdiantada {
+    std::unique_ptr<Resultado> resultado;
+    bool chegou = false;
+};
 
 class TDatabase {
 public:
@@ -65,18 +73,34 @@ public:
     // carries the client library's text and SQLSTATE class 08. Bounded by this long per attempt.
     static constexpr int kPrazoRestabelecerMs = 5000;
 
-    // One round trip: the statement prepared once per session and type list, then executed.
+    // One round trip: the statement prepared once per session and type list, then executed,
+    // after what waits to be sent (see Transacao).
     std::unique_ptr<Resultado> Executar(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    // Inside a Transacao of this thread: the statement is sent with the next round trip,
+    // before its statement, and its failure is raised there (by then the unit of work is
+    // lost anyway). Outside one, it runs at once, as Executar.
+    void ExecutarSemResposta(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    // A read that does not depend on what comes between: inside a Transacao of this thread it
+    // goes with the next round trip, and Receber takes its answer (sending it first when
+    // nothing has carried it yet). Outside one it runs at once.
+    std::shared_ptr<RespostaAdiantada> Adiantar(const ComandoSql &comando, const std::vector<const TParam *> &params);
+    std::unique_ptr<Resultado> Receber(const std::shared_ptr<RespostaAdiantada> &resposta);
     // Text without parameters, not prepared (session commands such as SET ROLE).
     void ExecutarDireto(const QString &texto);
     // Commits the session's open transaction. Under automatic commit there is none, and nothing
     // is sent (a bare COMMIT would only earn a warning from the server).
     void Commit();
 
+    // Round trips made by this process since it started (every wait for the server's answer),
+    // for the benches. With ORVEX_CONTADOR_IDAS naming a file, the count is also kept there
+    // (eight bytes, mapped), so another program can read it while this one runs.
+    static quint64 IdasEVoltas();
+
     // Statements that stand or fall together on the shared session. From its start to its
     // end the session belongs to the calling thread: other threads' statements wait for it.
     // Ending the scope without Confirmar undoes everything since the start. A session that
-    // is already inside a transaction (the host's) gets a savepoint instead.
+    // is already inside a transaction (the host's, or an outer unit's) gets a savepoint
+    // instead. Its start is sent with its first statement; a unit that ran none sends nothing.
     class Transacao {
     public:
         explicit Transacao(TDatabase &banco);
@@ -88,10 +112,13 @@ public:
         bool Aberta() const { return m_aberta; }
 
     private:
-        void encerrar(const char *comando);
+        void encerrar(bool confirmar);
         TDatabase &m_banco;
         bool m_aberta = false;
         bool m_pontoDeSalvamento = false;
+        // The queue's length with its start in it, and the queue's sendings by then.
+        size_t m_tamanhoDaFila = 0;
+        quint64 m_enviosNoInicio = 0;
     };
 
 private:
@@ -100,9 +127,15 @@ private:
     // After a failed statement: a broken session is re-established outside a transaction and
     // the failure raised again in the operator's words; any other failure is left alone.
     void tratarQueda(const ErroBancoDados &erro);
-    // One round trip on the session (its own lock taken inside), its failure passed through
-    // tratarQueda.
-    void idaEVolta(const std::function<void()> &passo);
+    // The preamble of every round trip, written once: an own login when nothing was adopted,
+    // the session held by this thread, a broken one re-established, the statement lock, and a
+    // failure passed through tratarQueda. The step gets the session's client handle.
+    void idaEVolta(const std::function<void(void *sessao)> &passo, bool restabelecerAntes = true);
+    static QByteArray situacaoDoComando(const Resultado &resultado);
+    struct Passo;
+    // The statements waiting to be sent and then `ultimo` (when given) in one pipeline; the
+    // answer of `ultimo`, or the first failure among them.
+    std::unique_ptr<Resultado> enviarEmSequencia(void *sessao, const Passo *ultimo);
     bool restabelecer();
     struct Privado;
     QString m_alias;

@@ -6,6 +6,7 @@
 #include "TDatabase.h"
 
 #include <algorithm>
+#include <utility>
 
 TQuery::TQuery(const QString &databaseName) : DatabaseName(databaseName) {}
 
@@ -59,14 +60,20 @@ TDatabase &TQuery::banco() const
     return *b;
 }
 
-std::unique_ptr<Resultado> TQuery::executar()
+std::vector<const TParam *> TQuery::valores()
 {
     sincronizarParametros();
-    std::vector<const TParam *> valores;
-    valores.reserve(m_params.size());
+    std::vector<const TParam *> v;
+    v.reserve(m_params.size());
     for (const TParam &p : m_params)
-        valores.push_back(&p);
-    return banco().Executar(*m_comando, valores);
+        v.push_back(&p);
+    return v;
+}
+
+std::unique_ptr<Resultado> TQuery::executar()
+{
+    const std::vector<const TParam *> v = valores();
+    return banco().Executar(*m_comando, v);
 }
 
 void TQuery::Open()
@@ -83,9 +90,35 @@ void TQuery::ExecSQL()
     m_linhasAfetadas = executar()->linhasAfetadas();
 }
 
+void TQuery::ExecSQLSemResposta()
+{
+    Close();
+    m_linhasAfetadas = 0;
+    const std::vector<const TParam *> v = valores();
+    banco().ExecutarSemResposta(*m_comando, v);
+}
+
+void TQuery::Adiantar()
+{
+    Close();
+    const std::vector<const TParam *> v = valores();
+    m_adiantada = banco().Adiantar(*m_comando, v);
+}
+
+void TQuery::Receber()
+{
+    if (!m_adiantada)
+        throw Excecao(QStringLiteral("Consulta sem comando adiantado"));
+    const auto adiantada = std::exchange(m_adiantada, nullptr);
+    m_resultado = banco().Receber(adiantada);
+    m_linhasAfetadas = m_resultado->linhasAfetadas();
+    m_linha = 0;
+}
+
 void TQuery::Close()
 {
     m_resultado.reset();
+    m_adiantada.reset();
     m_linha = 0;
 }
 

@@ -29,6 +29,12 @@ public:
 
     void Open();
     void ExecSQL();
+    // A statement whose answer is not read (a lock taken, a row written): inside a unit of
+    // work it goes with the next round trip, and its failure is raised there.
+    void ExecSQLSemResposta();
+    // A read sent ahead (see TDatabase::Adiantar), and its answer taken as Open would.
+    void Adiantar();
+    void Receber();
     void Close();
     bool Active() const { return m_resultado != nullptr; }
 
@@ -52,11 +58,13 @@ private:
     void sincronizarParametros();
     TDatabase &banco() const;
     std::unique_ptr<Resultado> executar();
+    std::vector<const TParam *> valores();
 
     QString m_textoAnalisado;
     std::shared_ptr<const ComandoSql> m_comando;
     std::vector<TParam> m_params; // one per distinct name, in $ order
     std::unique_ptr<Resultado> m_resultado;
+    std::shared_ptr<struct RespostaAdiantada> m_adiantada;
     int m_linha = 0;
     int m_linhasAfetadas = 0;
 };

@@ -187,41 +187,50 @@ void TThreadLeitura::Execute()
     Aguardando();
     FStringAnterior.clear();
     Monitorar(QStringLiteral("Inicia While Inicial"));
-    try {
-        while (!Terminated()) {
-            Monitorar(QStringLiteral("ZeraVariaveisThread"));
-            ZeraVariaveisThread();
-            FRetorno = LerEquipamento();
-            if (FRetorno.isEmpty() && vERRO.isEmpty())
-                continue;
-            if (!FRetorno.isEmpty())
-                ProcessarLeitura();
-            if (!vERRO.isEmpty())
-                CaminhoErro();
-        }
-    } catch (const RespostaNaoEntregue &e) {
-        // A row of its own, apart from the reading's error codes, so the grid says why.
-        TratarFalhaGeral(e.mensagem(), QStringLiteral("Resposta não entregue: ") + e.mensagem());
-    } catch (const ErroBancoDados &e) {
-        // The server's words inside the station's sentence, so the operator reads which is which.
-        TratarFalhaGeral(FraseParada::doBanco(e));
-    } catch (const Excecao &e) {
-        TratarFalhaGeral(e.mensagem());
-    } catch (const std::exception &e) {
-        TratarFalhaGeral(QString::fromUtf8(e.what()));
-    } catch (...) {
-        TratarFalhaGeral(QStringLiteral("Erro desconhecido"));
+    while (!Terminated()) {
+        if (!TratarLeitura())
+            return;
     }
 }
 
-void TThreadLeitura::CaminhoErro()
+bool TThreadLeitura::TratarLeitura()
+{
+    UnidadeCaixa unidade;
+    try {
+        Monitorar(QStringLiteral("ZeraVariaveisThread"));
+        ZeraVariaveisThread();
+        FRetorno = LerEquipamento();
+        if (FRetorno.isEmpty() && vERRO.isEmpty())
+            return true;
+        if (!FRetorno.isEmpty())
+            ProcessarLeitura(unidade);
+        if (!vERRO.isEmpty())
+            CaminhoErro(unidade);
+        return true;
+    } catch (const RespostaNaoEntregue &e) {
+        // A row of its own, apart from the reading's error codes, so the grid says why.
+        TratarFalhaGeral(unidade, e.mensagem(), QStringLiteral("Resposta não entregue: ") + e.mensagem());
+    } catch (const ErroBancoDados &e) {
+        // The server's words inside the station's sentence, so the operator reads which is which.
+        TratarFalhaGeral(unidade, FraseParada::doBanco(e));
+    } catch (const Excecao &e) {
+        TratarFalhaGeral(unidade, e.mensagem());
+    } catch (const std::exception &e) {
+        TratarFalhaGeral(unidade, QString::fromUtf8(e.what()));
+    } catch (...) {
+        TratarFalhaGeral(unidade, QStringLiteral("Erro desconhecido"));
+    }
+    return false;
+}
+
+void TThreadLeitura::CaminhoErro(UnidadeCaixa &unidade)
 {
     Monitorar(QStringLiteral("Processo de ERRO"));
     const double id = NovoIdProducaoAutomatica();
     const QString idTexto = FormatoLocal::atual().FloatToStr(id);
     Monitorar(QStringLiteral("Gerando Producao Automatica"));
     InserirProducaoErro(id);
-    ConfirmarTransacaoCaixa();
+    ConfirmarTransacaoCaixa(unidade);
     Monitorar(QStringLiteral("Producao Automatica Gerado"));
     // The printer that just failed the box's label would fail its error label too, and tell
     // the operator a second time.
@@ -240,7 +249,7 @@ void TThreadLeitura::CaminhoErro()
     Monitorar(QStringLiteral("Refresh Atualiza Tela"));
 }
 
-void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensagemRegistro)
+void TThreadLeitura::TratarFalhaGeral(UnidadeCaixa &unidade, const QString &causa, const QString &mensagemRegistro)
 {
     m_eventos->publicarErroThread(true);
     // The row keeps the reading and the code set so far; the cause goes to the log and to the
@@ -249,7 +258,7 @@ void TThreadLeitura::TratarFalhaGeral(const QString &causa, const QString &mensa
     m_eventos->publicarCausaParada(causa);
     bool gravada = false;
     try {
-        DesfazerTransacaoCaixa();
+        DesfazerTransacaoCaixa(unidade);
         InserirProducaoFalha(mensagemRegistro);
         gravada = true;
     } catch (const Excecao &e) {
@@ -271,46 +280,57 @@ int TThreadLeitura::EsperaTravaConfigurada()
     return ok && ms >= 0 ? ms : kPadraoMs;
 }
 
-void TThreadLeitura::IniciarTransacaoCaixa()
+void TThreadLeitura::IniciarTransacaoCaixa(UnidadeCaixa &unidade)
 {
     TDatabase *banco = TDatabase::PorNome(QStringLiteral("Data_Base"));
     if (!banco)
         throw Excecao(QStringLiteral("Conexão \"Data_Base\" não encontrada"));
-    m_transacaoCaixa = std::make_unique<TDatabase::Transacao>(*banco);
+    unidade.emplace(*banco);
     // Local to the box's unit of work: the host's own statements on the session keep theirs
-    // (inside a transaction the host left open, until that one ends).
+    // (inside a transaction the host left open, until that one ends). It goes with the unit's
+    // first statement.
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select set_config('lock_timeout', :espera, true)")};
     Q_Aux->ParamByName(QStringLiteral("espera")).AsString(QString::number(m_esperaTravaMs));
-    Q_Aux->Open();
+    Q_Aux->ExecSQLSemResposta();
 }
 
-void TThreadLeitura::ConfirmarTransacaoCaixa()
+void TThreadLeitura::ConfirmarTransacaoCaixa(UnidadeCaixa &unidade)
 {
-    if (!m_transacaoCaixa)
+    if (!unidade)
         return;
-    const auto transacao = std::move(m_transacaoCaixa);
-    transacao->Confirmar();
+    try {
+        unidade->Confirmar();
+    } catch (const ErroBancoDados &erro) {
+        // A statement sent with the commit was refused: nothing of the unit stands, as when a
+        // statement of it fails on its own, and its owner undoes it as such.
+        if (erro.tipo() != ErroBancoDados::Tipo::Recusado)
+            unidade.reset();
+        throw;
+    }
+    unidade.reset();
 }
 
-void TThreadLeitura::DesfazerTransacaoCaixa()
+void TThreadLeitura::DesfazerTransacaoCaixa(UnidadeCaixa &unidade)
 {
-    if (!m_transacaoCaixa)
+    if (!unidade)
         return;
-    const auto transacao = std::move(m_transacaoCaixa);
+    struct Fim {
+        UnidadeCaixa &u;
+        ~Fim() { u.reset(); }
+    } fim{unidade};
     Monitorar(QStringLiteral("Gravações da leitura desfeitas"));
     // The failure row must not name a box that no longer exists: the resend would be
     // refused as already boxed.
     vIdLoteEntrada = 0;
     // The in-list written inside it is undone too.
     m_sessaoOrdensCandidatas = 0;
-    transacao->Desfazer();
+    unidade->Desfazer();
 }
 
 void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
-    m_transacaoCaixa.reset();
     // The link pointers belong to the window's thread, where Stop reads them; this object lives
     // there, and the queued call runs before the finished signal's deleteLater.
     PassagemEntreThreads::naFila(this, [this] { FecharLigacoes(); });

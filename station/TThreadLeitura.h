@@ -117,17 +117,24 @@ private:
 
     // The cycle.
     void Execute();
-    void ProcessarLeitura();
-    QString DecidirCaixa();
+    // The box's unit of work: what one reading writes, from the lot step to its log row,
+    // stands or falls together, so a failure between them leaves no half-recorded box for
+    // the controller's resend to double. Opened by DecidirCaixa and ended (confirmed or
+    // undone) by the step that decides it, inside the one reading TratarLeitura owns it for.
+    using UnidadeCaixa = std::optional<TDatabase::Transacao>;
+    // One reading, from the equipment to its answer. False after a failure that ends the thread.
+    bool TratarLeitura();
+    void ProcessarLeitura(UnidadeCaixa &unidade);
+    QString DecidirCaixa(UnidadeCaixa &unidade);
     static bool ConflitoEntreEstacoes(const ErroBancoDados &erro);
-    QString DecidirCaixaOutraVez(const ErroBancoDados &conflito);
-    void RecomecarCaixa();
+    QString DecidirCaixaOutraVez(const ErroBancoDados &conflito, UnidadeCaixa &unidade);
+    void RecomecarCaixa(UnidadeCaixa &unidade);
     void TravarPreEtiqueta();
     // Reenvio: the exact resend of the reading of a box on record (its lote in loteReenviado).
     enum class PreEtiqueta { Livre, Recusada, Reenvio };
     PreEtiqueta ValidarPreEtiqueta(QString &loteReenviado);
     void ResponderReenvio(const QString &lote);
-    void ConfirmarCaixa();
+    void ConfirmarCaixa(UnidadeCaixa &unidade);
     bool CaixaGravada(double idLoteEntrada);
     void ValidarPesoEPecas();
     void BuscarOrdem();
@@ -135,11 +142,11 @@ private:
     bool ItemFechadoNaEspera() const;
     void ValidarLimites();
     // The box's rows, committed; then its label and the equipment's answer.
-    void GravarCaixa();
+    void GravarCaixa(UnidadeCaixa &unidade);
     void ConcluirCaixa();
-    void CaminhoErro();
+    void CaminhoErro(UnidadeCaixa &unidade);
     // mensagemRegistro: the failure row's message, when the failure has one of its own.
-    void TratarFalhaGeral(const QString &causa, const QString &mensagemRegistro = QString());
+    void TratarFalhaGeral(UnidadeCaixa &unidade, const QString &causa, const QString &mensagemRegistro = QString());
     // The controller went before its reply was written: the box's rows may be stored already.
     class RespostaNaoEntregue : public Excecao {
     public:
@@ -248,21 +255,22 @@ private:
                    double media, double quantidadeProduzir);
     QString GerarNumeroCaixa();
     void InserirLoteEntrada(const QString &numeroCaixa);
-    void InserirProducaoSucesso();
+    void InserirProducaoSucesso(double id);
     void InserirProducaoErro(double id);
     // A row for a reading that ended the thread (no order).
     void InserirProducaoFalha(const QString &mensagem);
     void bindErroComum(double id);
-    // The writes of one reading from the lot step to its log row: one transaction, so a
-    // failure between them leaves no half-recorded box for the controller's resend to double.
-    void IniciarTransacaoCaixa();
+    void IniciarTransacaoCaixa(UnidadeCaixa &unidade);
     static int EsperaTravaConfigurada();
-    void ConfirmarTransacaoCaixa();
-    void DesfazerTransacaoCaixa();
+    // A unit the server refused a statement of stays to be undone by DesfazerTransacaoCaixa.
+    void ConfirmarTransacaoCaixa(UnidadeCaixa &unidade);
+    void DesfazerTransacaoCaixa(UnidadeCaixa &unidade);
     // A reading as the log row can keep it.
     static QString TextoDoRegistro(const QString &leitura);
     QVariant preEtiquetaDoRegistro(bool mesmoInexistente) const;
     double NovoIdProducaoAutomatica();
+    // The log row's number, drawn with the next round trip.
+    static std::unique_ptr<TQuery> AdiantarIdProducaoAutomatica();
     // The server's clock for the reading in hand, asked once per reading: every date of one
     // box is the same instant.
     TDateTime AgoraDaCaixa();
@@ -383,7 +391,6 @@ private:
     // The run's label worker: made as run() starts and told to end as it ends (it frees itself);
     // used by this thread only.
     TrabalhadorEtiquetas *m_trabalhadorEtiquetas = nullptr;
-    std::unique_ptr<TDatabase::Transacao> m_transacaoCaixa;
     // The longest a box's statement waits for a lock another session holds ([banco]
     // espera_trava_ms of the local settings); 0 waits without bound.
     int m_esperaTravaMs = 0;

@@ -57,7 +57,7 @@ QString TThreadLeitura::EspecieMovimento(const QVariant &tipoMovimento)
     return especie;
 }
 
-void TThreadLeitura::ProcessarLeitura()
+void TThreadLeitura::ProcessarLeitura(UnidadeCaixa &unidade)
 {
     m_agoraDaCaixa.reset();
     Monitorar(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
@@ -68,11 +68,11 @@ void TThreadLeitura::ProcessarLeitura()
 
     QString loteReenviado;
     try {
-        loteReenviado = DecidirCaixa();
+        loteReenviado = DecidirCaixa(unidade);
     } catch (const ErroBancoDados &erro) {
         if (!ConflitoEntreEstacoes(erro))
             throw;
-        loteReenviado = DecidirCaixaOutraVez(erro);
+        loteReenviado = DecidirCaixaOutraVez(erro, unidade);
     }
     if (!loteReenviado.isEmpty())
         ResponderReenvio(loteReenviado);
@@ -97,30 +97,30 @@ bool TThreadLeitura::ConflitoEntreEstacoes(const ErroBancoDados &erro)
 // after that box. A second conflict is not hidden: a lock still held past the bound answers
 // the box as failed (nothing of it is stored, so its resend is stored once) and the line goes
 // on with the cause on its warning line; any other stops the line.
-QString TThreadLeitura::DecidirCaixaOutraVez(const ErroBancoDados &conflito)
+QString TThreadLeitura::DecidirCaixaOutraVez(const ErroBancoDados &conflito, UnidadeCaixa &unidade)
 {
     Monitorar(QStringLiteral("Caixa decidida de novo após conflito com outra estação: ") + conflito.mensagem());
-    RecomecarCaixa();
+    RecomecarCaixa(unidade);
     try {
-        return DecidirCaixa();
+        return DecidirCaixa(unidade);
     } catch (const ErroBancoDados &erro) {
         if (erro.sqlState() != kEsperaEsgotada)
             throw;
-        RecomecarCaixa();
+        RecomecarCaixa(unidade);
         Avisar(QStringLiteral("Caixa recusada: outra sessão reteve por mais de %1 ms, duas vezes, o que ela precisa"
                               " (o sistema informou: %2); nada dela foi gravado")
                    .arg(m_esperaTravaMs)
                    .arg(erro.mensagem()));
         // The error row is a unit of work of its own, with the same bound.
-        IniciarTransacaoCaixa();
+        IniciarTransacaoCaixa(unidade);
         vERRO = ERROR_9999;
         return QString();
     }
 }
 
-void TThreadLeitura::RecomecarCaixa()
+void TThreadLeitura::RecomecarCaixa(UnidadeCaixa &unidade)
 {
-    DesfazerTransacaoCaixa();
+    DesfazerTransacaoCaixa(unidade);
     vERRO.clear();
     vPesoPadraoReal = 0;
 }
@@ -130,9 +130,9 @@ void TThreadLeitura::RecomecarCaixa()
 // lots of the day), so boxes of many stations come out as if they had come one at a time.
 // Returns the box's lote when the reading is the exact resend of a box on record: nothing is
 // written then, and the unit of work ends at once, freeing the pre-label.
-QString TThreadLeitura::DecidirCaixa()
+QString TThreadLeitura::DecidirCaixa(UnidadeCaixa &unidade)
 {
-    IniciarTransacaoCaixa();
+    IniciarTransacaoCaixa(unidade);
     if (vERRO.isEmpty()) {
         FCodigoProduto = QString::number(InteiroDaLeitura(FRetorno.mid(0, 9), QStringLiteral("produto")));
         if (FCodigoProduto == QLatin1String("0"))
@@ -140,7 +140,7 @@ QString TThreadLeitura::DecidirCaixa()
     }
     QString loteReenviado;
     if (vERRO.isEmpty() && ValidarPreEtiqueta(loteReenviado) == PreEtiqueta::Reenvio) {
-        ConfirmarTransacaoCaixa();
+        ConfirmarTransacaoCaixa(unidade);
         return loteReenviado;
     }
     if (vERRO.isEmpty())
@@ -154,7 +154,7 @@ QString TThreadLeitura::DecidirCaixa()
         ProcessaLoteSeparacao();
     Monitorar(QStringLiteral("Fim Processo se utiliza exportação EUA"));
     if (vERRO.isEmpty())
-        GravarCaixa();
+        GravarCaixa(unidade);
     return QString();
 }
 
@@ -166,7 +166,8 @@ void TThreadLeitura::TravarPreEtiqueta()
     Q_Aux->SQL = QStringList{QStringLiteral(" select id_pre_etiqueta from orvex_pcp.pre_etiqueta"),
                              QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta for update")};
     Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(ConverterNumero(FNumeroCaixa, 0));
-    Q_Aux->Open();
+    // Its answer is the wait itself: it goes with the check that follows.
+    Q_Aux->ExecSQLSemResposta();
 }
 
 TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReenviado)
@@ -177,6 +178,21 @@ TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReen
         return PreEtiqueta::Recusada;
     }
     TravarPreEtiqueta();
+    // The pre-label's row is read with the check below, in its round trip: a read that no
+    // box of this one's path depends on. A field that is no number is refused further down.
+    TQuery preEtiqueta;
+    preEtiqueta.SQL = QStringList{
+        QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
+        QStringLiteral("        l.codigo_empresa"),
+        QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
+        QStringLiteral("   join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
+        QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
+    qint64 numeroLido = 0;
+    const bool numeroValido = FNumeroCaixa.trimmed().isEmpty() || LerInteiro(FNumeroCaixa, numeroLido);
+    if (numeroValido) {
+        preEtiqueta.ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numeroLido));
+        preEtiqueta.Adiantar();
+    }
     // The box's own row is its first; a failure row written after it keeps the same reading.
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select id_lote_entrada, string_plc, estacao from orvex_pcp.producao_automatica"),
@@ -199,24 +215,17 @@ TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReen
 
     Monitorar(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
     Monitorar(QStringLiteral("FNumeroCaixa: ") + FNumeroCaixa);
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
-        QStringLiteral(" select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
-        QStringLiteral("        l.codigo_empresa"),
-        QStringLiteral("   from orvex_pcp.pre_Etiqueta pe"),
-        QStringLiteral("   join orvex_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
-        QStringLiteral("  where pe.id_pre_etiqueta = :id_pre_etiqueta")};
-    const qint64 numero = FNumeroCaixa.trimmed().isEmpty() ? 0 : InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
-    Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(double(numero));
-    Q_Aux->Open();
-    if (Q_Aux->IsEmpty()) {
+    if (!numeroValido)
+        InteiroDaLeitura(FNumeroCaixa, QStringLiteral("pré-etiqueta"));
+    preEtiqueta.Receber();
+    if (preEtiqueta.IsEmpty()) {
         vERRO = ERROR_0004;
         return PreEtiqueta::Recusada;
     }
-    vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
-    vEmpresaPreEtiqueta = Q_Aux->FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-    const bool amostraPendente = Q_Aux->FieldByName(QStringLiteral("amostra")).AsString() == QLatin1String("S")
-        && Q_Aux->FieldByName(QStringLiteral("data_coleta_amostra")).IsNull();
+    vLinhaProducao = preEtiqueta.FieldByName(QStringLiteral("id_linha_producao")).AsFloat();
+    vEmpresaPreEtiqueta = preEtiqueta.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    const bool amostraPendente = preEtiqueta.FieldByName(QStringLiteral("amostra")).AsString() == QLatin1String("S")
+        && preEtiqueta.FieldByName(QStringLiteral("data_coleta_amostra")).IsNull();
     const FormatoLocal &formato = FormatoLocal::atual();
     Monitorar(QStringLiteral("vLinhaProducao: ") + formato.FloatToStr(vLinhaProducao));
     Monitorar(QStringLiteral("vEmpresa: ") + formato.FloatToStr(vEmpresaPreEtiqueta));
@@ -232,10 +241,10 @@ TThreadLeitura::PreEtiqueta TThreadLeitura::ValidarPreEtiqueta(QString &loteReen
 // the box's own row tells. Stored, the box goes on to its label and its "200"; not stored (or
 // not known, when the session does not come back) the failure stops the line as any other,
 // and the controller's resend is then stored once or answered as a resend.
-void TThreadLeitura::ConfirmarCaixa()
+void TThreadLeitura::ConfirmarCaixa(UnidadeCaixa &unidade)
 {
     try {
-        ConfirmarTransacaoCaixa();
+        ConfirmarTransacaoCaixa(unidade);
     } catch (const ErroBancoDados &erro) {
         // Until the box is known to be stored, the failure row must not name it: the resend
         // would be taken for the resend of a stored box.
@@ -389,25 +398,28 @@ void TThreadLeitura::ValidarLimites()
     }
 }
 
-void TThreadLeitura::GravarCaixa()
+void TThreadLeitura::GravarCaixa(UnidadeCaixa &unidade)
 {
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
-        QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
-    Q_Aux->Open();
-    vIdLoteEntrada = Q_Aux->FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
+    // The two numbers the box's rows take are drawn with the round trips that follow.
+    TQuery idLote;
+    idLote.SQL = QStringList{QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
+    idLote.Adiantar();
     v_especieMovimento = EspecieMovimento(Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant());
     Monitorar(QStringLiteral("Gerando Numero Caixa"));
     m_numeroCaixa = GerarNumeroCaixa();
+    idLote.Receber();
+    vIdLoteEntrada = idLote.FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
     Monitorar(QStringLiteral("Gerado Numero Caixa:") + m_numeroCaixa);
     Monitorar(QStringLiteral("Gerando Lote Entrada"));
     InserirLoteEntrada(m_numeroCaixa);
     Monitorar(QStringLiteral("Lote Entrada Gerado"));
+    const std::unique_ptr<TQuery> idRegistro = AdiantarIdProducaoAutomatica();
     if (vEsteira != QLatin1String("Asuan"))
         VerificaQuantidadeProduzida();
     Monitorar(QStringLiteral("Gerando Producao Automatizada"));
-    InserirProducaoSucesso();
-    ConfirmarCaixa();
+    idRegistro->Receber();
+    InserirProducaoSucesso(idRegistro->FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
+    ConfirmarCaixa(unidade);
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
 }
 

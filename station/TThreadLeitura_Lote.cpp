@@ -1,5 +1,6 @@
 // Separation lots, the box number and the rows a reading leaves behind: the box, the success
-// row and the error rows of the station log.
+// row and the error rows of the station log. Every write of the box's unit of work goes without
+// waiting for its answer, with the next statement read or with the commit.
 #include "TThreadLeitura.h"
 
 #include "ConversaoValor.h"
@@ -95,7 +96,7 @@ void TThreadLeitura::ProcessaLoteSeparacao()
         Q_Aux->ParamByName(QStringLiteral("SITUACAO"))
             .AsString(total + historico.media > limite ? QStringLiteral("F") : QStringLiteral("A"));
         Q_Aux->ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(lote);
-        Q_Aux->ExecSQL();
+        Q_Aux->ExecSQLSemResposta();
     } else {
         lote = AbrirNovoLote(loteAtual, sequencial, quantidadeProduzir);
         sequenciaEtiqueta = 1;
@@ -111,7 +112,7 @@ void TThreadLeitura::TravarDecisaoDeLote(const QString &chave)
     Q_Aux->Close();
     Q_Aux->SQL = QStringList{QStringLiteral(" select pg_advisory_xact_lock(hashtextextended(:chave, 0))")};
     Q_Aux->ParamByName(QStringLiteral("chave")).AsString(chave);
-    Q_Aux->ExecSQL();
+    Q_Aux->ExecSQLSemResposta();
 }
 
 void TThreadLeitura::AbrirPreEtiqueta(double sequencial, double preEtiqueta, double ordem, const QDate &dia)
@@ -162,7 +163,7 @@ double TThreadLeitura::AbrirNovoLote(double loteAtual, double sequencial, double
                              QStringLiteral("  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO "),
                              QStringLiteral("    AND SITUACAO = 'A'")};
     Q_Aux->ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(loteAtual);
-    Q_Aux->ExecSQL();
+    Q_Aux->ExecSQLSemResposta();
 
     // The lot sequence counts over every product of the day.
     TravarDecisaoDeLote(QStringLiteral("orvex_pcp.lote_separacao.sequencia_lote %1")
@@ -188,7 +189,7 @@ double TThreadLeitura::AbrirNovoLote(double loteAtual, double sequencial, double
         .AsFloat(campo(destino, "COLETA_PRIMEIRA_CAIXA_LOTE") + campo(destino, "COLETA_ULTIMA_CAIXA_LOTE")
                  + campo(destino, "QTDE_CAIXA_COLETA_LOTE"));
     insere.ParamByName(QStringLiteral("situacao")).AsString(QStringLiteral("A"));
-    insere.ExecSQL();
+    insere.ExecSQLSemResposta();
 
     Q_LoteSeparacao->Close();
     Q_LoteSeparacao->ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(novo);
@@ -235,7 +236,7 @@ void TThreadLeitura::AtualizarPreEtiqueta(double lote, double sequenciaEtiqueta,
     const bool ultima = qtdAmostras == campo(loteAgora, "TOTAL_AMOSTRAS") || produzido + media >= quantidadeProduzir;
     altera.ParamByName(QStringLiteral("ultima_etiqueta_lote")).AsFloat(ultima ? 1 : 0);
     altera.ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(preEtiqueta);
-    altera.ExecSQL();
+    altera.ExecSQLSemResposta();
 }
 
 // Whether this box is set aside as a sample; a box the rules do not pick is refused when
@@ -318,22 +319,29 @@ void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
     dataOuNulo("data_abate", data_abate, true);
     q.ParamByName(QStringLiteral("peso_padrao_real")).AsFloat(vPesoPadraoReal);
     q.ParamByName(QStringLiteral("id_processo")).AsFloat(vIdProcesso);
-    q.ExecSQL();
+    q.ExecSQLSemResposta();
+}
+
+std::unique_ptr<TQuery> TThreadLeitura::AdiantarIdProducaoAutomatica()
+{
+    auto q = std::make_unique<TQuery>();
+    q->SQL = QStringList{
+        QStringLiteral(" select nextval('orvex_pcp.sq_producao_automatica') id_producao_automatica from dual")};
+    q->Adiantar();
+    return q;
 }
 
 double TThreadLeitura::NovoIdProducaoAutomatica()
 {
-    Q_Aux->Close();
-    Q_Aux->SQL = QStringList{
-        QStringLiteral(" select nextval('orvex_pcp.sq_producao_automatica') id_producao_automatica from dual")};
-    Q_Aux->Open();
-    return campo(*Q_Aux, "id_producao_automatica");
+    const std::unique_ptr<TQuery> q = AdiantarIdProducaoAutomatica();
+    q->Receber();
+    return campo(*q, "id_producao_automatica");
 }
 
-void TThreadLeitura::InserirProducaoSucesso()
+void TThreadLeitura::InserirProducaoSucesso(double id)
 {
     TQuery &q = *Q_InsereProducao_Automatica;
-    q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(NovoIdProducaoAutomatica());
+    q.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(id);
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(FormatoLocal::atual().StrToFloatDef(FNumeroCaixa, 0));
     q.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(vIdLoteEntrada);
     q.ParamByName(QStringLiteral("data_producao")).AsDateTime(data_producao.toDateTime());
@@ -341,7 +349,7 @@ void TThreadLeitura::InserirProducaoSucesso()
     q.ParamByName(QStringLiteral("string_plc")).AsString(TextoDoRegistro(FRetorno));
     q.ParamByName(QStringLiteral("mensagem_erro")).AsString(QStringLiteral("Gerado Lote Entrada"));
     q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
-    q.ExecSQL();
+    q.ExecSQLSemResposta();
 }
 
 QString TThreadLeitura::TextoDoRegistro(const QString &leitura)
@@ -404,7 +412,7 @@ void TThreadLeitura::InserirProducaoErro(double id)
     else
         q.ParamByName(QStringLiteral("id_tabela_pcp")).AsString(numero_op);
     q.ParamByName(QStringLiteral("id_pre_etiqueta")).setValue(preEtiquetaDoRegistro(false));
-    q.ExecSQL();
+    q.ExecSQLSemResposta();
 }
 
 void TThreadLeitura::InserirProducaoFalha(const QString &mensagem)

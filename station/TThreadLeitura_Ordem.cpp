@@ -121,7 +121,11 @@ void TThreadLeitura::BuscaOrdemProducao(const QString &codigoProduto)
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("codigo_produto")).AsString(codigoProduto);
     Q_Parametros->Close();
     Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(vEmpresaSelecionada);
+    // The box's clock, asked first here, goes with the parameters' round trip.
+    const std::unique_ptr<TQuery> relogio = m_agoraDaCaixa ? nullptr : AdiantarDataServidor();
     Q_Parametros->Open();
+    if (relogio)
+        m_agoraDaCaixa = ReceberDataServidor(*relogio);
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("data")).AsDate(diaDeProducao(*Q_Parametros, AgoraDaCaixa()));
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(vLinhaProducao);
     Q_OrdemProducaoDefault->ParamByName(QStringLiteral("id_processo")).AsFloat(vIdProcessoSelecionado);
@@ -305,7 +309,7 @@ void TThreadLeitura::VerificaQuantidadeProduzida()
                              QStringLiteral("   and situacao <> 'C'")};
     fechar.ParamByName(QStringLiteral("id_item_tabela_pcp")).AsFloat(d.FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
     fechar.ParamByName(QStringLiteral("sequencial_produto")).AsFloat(d.FieldByName(QStringLiteral("sequencial_produto")).AsFloat());
-    fechar.ExecSQL();
+    fechar.ExecSQLSemResposta();
 }
 
 double TThreadLeitura::SugerePesoPadrao(const QVariant &codigoProduto)

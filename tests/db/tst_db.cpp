@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QtTest>
 #include <atomic>
+#include <optional>
 #include <libpq-fe.h>
 #include <thread>
 
@@ -243,6 +244,147 @@ private slots:
                                           "  from orvex_fis.empresa where codigo_empresa in (97, 98)"),
                  visiveis);
         BancoTeste::valor(outra, "delete from orvex_fis.empresa where codigo_empresa in (97, 98)");
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+    }
+
+    // Inside a unit of work, a statement whose answer is not read waits for the next round
+    // trip: the unit's start and its writes reach the server with the statement that is waited
+    // for (or with the commit), its failure is raised there with the server's code, and a
+    // unit whose statements never left is undone without a word to the server.
+    void semRespostaNaUnidade_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("guardadas");  // rows of fila_teste after it, seen by another session
+        QTest::addColumn<int>("idas");           // round trips the case made
+        QTest::addColumn<QString>("sqlState");   // of the failure raised, if any
+        QTest::newRow("confirmada em uma ida") << "confirmar" << "1,2" << 1 << "";
+        QTest::newRow("desfeita sem ida") << "desfazer" << "" << 0 << "";
+        QTest::newRow("lida em seguida, na mesma ida") << "ler" << "1,2" << 2 << "";
+        QTest::newRow("falha levantada no comando seguinte") << "falhaSeguinte" << "" << 2 << "23505";
+        QTest::newRow("falha levantada na confirmação") << "falhaConfirmacao" << "" << 2 << "23505";
+        QTest::newRow("fora de uma unidade, na hora") << "fora" << "1" << 1 << "";
+        QTest::newRow("unidade interna com o início da externa na fila") << "interna" << "2" << 2 << "";
+    }
+
+    void semRespostaNaUnidade()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, guardadas);
+        QFETCH(int, idas);
+        QFETCH(QString, sqlState);
+        m_banco->admin("create table if not exists fila_teste (n int primary key);"
+                       " grant insert, select, delete on fila_teste to public; delete from fila_teste");
+        PGconn *outra = m_banco->novaSessao();
+        const auto inserir = [](int n) {
+            TQuery q;
+            q.SQL << "insert into fila_teste (n) values (:n)";
+            q.ParamByName("n").AsInteger(n);
+            q.ExecSQLSemResposta();
+        };
+        const auto guardadasAgora = [outra] {
+            return BancoTeste::valor(outra, "select coalesce(string_agg(n::text, ',' order by n), '') from fila_teste");
+        };
+        QCOMPARE(executarTexto("select 'preparada antes'"), QString("preparada antes"));
+        inserir(0); // prepared here, so that every case counts its own round trips only
+        m_banco->admin("delete from fila_teste");
+        const quint64 antes = TDatabase::IdasEVoltas();
+        QString falha;
+        try {
+            if (caso == "fora") {
+                inserir(1);
+                QCOMPARE(guardadasAgora(), QString("1"));
+            } else if (caso == "interna") {
+                TDatabase::Transacao externa(*m_db);
+                {
+                    TDatabase::Transacao interna(*m_db);
+                    inserir(1);
+                }
+                {
+                    TDatabase::Transacao interna(*m_db);
+                    inserir(2);
+                    interna.Confirmar();
+                }
+                externa.Confirmar();
+            } else {
+                TDatabase::Transacao transacao(*m_db);
+                inserir(1);
+                inserir(caso.startsWith("falha") ? 1 : 2);
+                QCOMPARE(TDatabase::IdasEVoltas(), antes);
+                QCOMPARE(guardadasAgora(), QString());
+                if (caso == "ler")
+                    QCOMPARE(executarTexto("select count(*) from fila_teste"), QString("2"));
+                if (caso == "falhaSeguinte")
+                    executarTexto("select 'depois da falha'");
+                if (caso != "desfazer")
+                    transacao.Confirmar();
+            }
+        } catch (const ErroBancoDados &e) {
+            QCOMPARE(int(e.tipo()), int(ErroBancoDados::Tipo::Recusado));
+            falha = e.sqlState();
+        }
+        QCOMPARE(falha, sqlState);
+        QCOMPARE(int(TDatabase::IdasEVoltas() - antes), idas);
+        QCOMPARE(guardadasAgora(), guardadas);
+        QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
+        QCOMPARE(executarTexto("select 'a sessão segue'"), QString("a sessão segue"));
+    }
+
+    // A read sent ahead goes with the next round trip and keeps its own answer; taken before
+    // anything carried it, it goes alone; outside a unit it runs at once; a unit undone before
+    // it was sent leaves it unanswered, and taking it says so.
+    void leituraAdiantada_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("idas");
+        QTest::addColumn<QString>("sqlState");
+        QTest::newRow("com a leitura seguinte") << "junto" << 1 << "";
+        QTest::newRow("recebida antes de outra ida") << "sozinha" << 1 << "";
+        QTest::newRow("fora de uma unidade") << "fora" << 1 << "";
+        QTest::newRow("unidade desfeita antes do envio") << "desfeita" << 0 << "25P02";
+    }
+
+    void leituraAdiantada()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, idas);
+        QFETCH(QString, sqlState);
+        TQuery primeira, segunda, seguinte;
+        primeira.SQL << "select 'primeira' || :x";
+        segunda.SQL << "select 'segunda' || :x";
+        seguinte.SQL << "select 'seguinte'";
+        primeira.ParamByName("x").AsInteger(1);
+        segunda.ParamByName("x").AsInteger(2);
+        for (TQuery *q : {&primeira, &segunda, &seguinte})
+            q->Open(); // prepared here, so that every case counts its own round trips only
+        const quint64 antes = TDatabase::IdasEVoltas();
+        QString falha;
+        try {
+            if (caso == "fora") {
+                primeira.Adiantar();
+                primeira.Receber();
+                QCOMPARE(primeira.Fields(0).AsString(), QString("primeira1"));
+            } else {
+                std::optional<TDatabase::Transacao> transacao(std::in_place, *m_db);
+                primeira.Adiantar();
+                segunda.Adiantar();
+                QCOMPARE(TDatabase::IdasEVoltas(), antes);
+                if (caso == "junto")
+                    seguinte.Open();
+                if (caso == "desfeita")
+                    transacao.reset();
+                segunda.Receber();
+                primeira.Receber();
+                QCOMPARE(primeira.Fields(0).AsString() + segunda.Fields(0).AsString(), QString("primeira1segunda2"));
+                if (caso == "junto")
+                    QCOMPARE(seguinte.Fields(0).AsString(), QString("seguinte"));
+                transacao.reset();
+            }
+        } catch (const ErroBancoDados &e) {
+            falha = e.sqlState();
+        }
+        QCOMPARE(falha, sqlState);
+        // The undone unit's rollback would be the case's second round trip: it has none to send.
+        QCOMPARE(int(TDatabase::IdasEVoltas() - antes), idas + (caso == "fora" || caso == "desfeita" ? 0 : 1));
         QCOMPARE(PQtransactionStatus(m_sessao), PQTRANS_IDLE);
     }
 
