@@ -241,6 +241,16 @@ echo "-- the station's side of the dialogue (whole monitor log in out/asuan.log)
 grep -E ': (DSR|DTR): |: Valor DTR = 1|: Valor Retorno Balanca: .|: Processo de ERRO|: Finalizando|PLC' "$out/asuan.log"
 linhas_gravadas "$antes" "$antes_caixa"
 
+echo "== 4b. The PLC cycle's speed: 100 boxes through the PLC simulator on a copy of the demo =="
+# The station's own share (DTR = 1 seen to DSR = 1 written) apart from the server's publishing
+# interval; the reset's and the ready signal's writes are made on the equipment thread.
+if ! "$bin/bench_asuan" --caixas 100 --espera 5 --leituras 200 >"$out/velocidade-plc.log" 2>&1; then
+  tail -n 20 "$out/velocidade-plc.log"
+  exit 1
+fi
+grep -E '^ *(boxes per second|DTR = 1 to DSR = 1|the station.s own share|seen to DSR = 0|DSR = 0 to DSR = 1|as the server revised|station CPU waiting)' \
+  "$out/velocidade-plc.log"
+
 echo "== 5. Label requests of the ERP's packing and reprint screens (orvex-etiquetas) =="
 antes=$(marca); antes_caixa=$(marca_caixa)
 sql -U postgres >/dev/null <<'SQL'

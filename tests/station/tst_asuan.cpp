@@ -242,7 +242,10 @@ private slots:
         const QString caixa = EstacaoTeste::leitura("123", 1001, 12, 15500);
         m_plc.caixa(caixa);
         QVERIFY(e().aguardarValor(kLinhas, "1"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DSR"), QString("1"), kPrazoMs);
+        // The box's own dialogue ends first: a DTR raised before its reset is written would be
+        // cleared by that reset, and the box never offered again.
+        QTRY_VERIFY_WITH_TIMEOUT(m_plc.chamadas().mid(m_plc.chamadas().indexOf("ler 32 itens")).contains("escrever DSR=1"),
+                                 kPrazoMs);
         const int dsrAntes = m_plc.chamadas().count("escrever DSR=1");
         m_plc.escrever("DTR", "1");
         QTRY_COMPARE_WITH_TIMEOUT(m_plc.ler("DTR"), QString("0"), kPrazoMs);
