@@ -78,16 +78,27 @@ double RetornaSequencia(const QString &sequencia)
 {
     const QString nome = sequencia.trimmed();
     try {
-        // The name travels as a bound value (read by the server as a sequence name), so the
-        // statement is prepared once for every sequence.
-        TQuery q;
-        q.SQL << QStringLiteral("SELECT nextval(:sequencia) SEQUENCIAL FROM DUAL");
-        q.ParamByName(QStringLiteral("sequencia")).AsString(nome);
-        q.Open();
-        return q.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
+        return ReceberSequencia(*AdiantarSequencia(nome));
     } catch (const std::exception &) {
         throw Excecao(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
     }
+}
+
+std::unique_ptr<TQuery> AdiantarSequencia(const QString &sequencia)
+{
+    // The name travels as a bound value (read by the server as a sequence name), so the
+    // statement is prepared once for every sequence.
+    auto q = std::make_unique<TQuery>();
+    q->SQL << QStringLiteral("SELECT nextval(:sequencia) SEQUENCIAL FROM DUAL");
+    q->ParamByName(QStringLiteral("sequencia")).AsString(sequencia.trimmed());
+    q->Adiantar();
+    return q;
+}
+
+double ReceberSequencia(TQuery &pedido)
+{
+    pedido.Receber();
+    return pedido.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
 }
 
 std::unique_ptr<TQuery> AdiantarDataServidor()

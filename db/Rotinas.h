@@ -6,10 +6,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class TQuery;
-#include <QVariant>
 
 QString RetornaNomeEmpresa(double empresa);
 // A null image when there is no row, no picture or any failure.
@@ -22,6 +22,10 @@ QVariant RetornaValorCampo(const QString &tabela, const QString &campo, const QS
 QVariant RetornaConfiguracao(const QString &campo);
 int RetornaEmpresa();
 double RetornaSequencia(const QString &sequencia);
+// The same, drawn ahead inside a unit of work (see TQuery::Adiantar) and read when needed; a
+// failure of the round trip that carries it comes as the server raised it.
+std::unique_ptr<TQuery> AdiantarSequencia(const QString &sequencia);
+double ReceberSequencia(TQuery &pedido);
 TDateTime RetornaDataServidor();
 // The same, asked ahead inside a unit of work (see TQuery::Adiantar) and read when needed.
 std::unique_ptr<TQuery> AdiantarDataServidor();

@@ -401,14 +401,11 @@ void TThreadLeitura::ValidarLimites()
 void TThreadLeitura::GravarCaixa(UnidadeCaixa &unidade)
 {
     // The two numbers the box's rows take are drawn with the round trips that follow.
-    TQuery idLote;
-    idLote.SQL = QStringList{QStringLiteral(" select nextval('orvex_pcp.sq_lote_entrada') id_lote_entrada from dual")};
-    idLote.Adiantar();
+    const std::unique_ptr<TQuery> idLote = AdiantarSequencia(QStringLiteral("orvex_pcp.sq_lote_entrada"));
     v_especieMovimento = EspecieMovimento(Q_Parametros->FieldByName(QStringLiteral("producao")).AsVariant());
     Monitorar(QStringLiteral("Gerando Numero Caixa"));
     m_numeroCaixa = GerarNumeroCaixa();
-    idLote.Receber();
-    vIdLoteEntrada = idLote.FieldByName(QStringLiteral("id_lote_entrada")).AsFloat();
+    vIdLoteEntrada = ReceberSequencia(*idLote);
     Monitorar(QStringLiteral("Gerado Numero Caixa:") + m_numeroCaixa);
     Monitorar(QStringLiteral("Gerando Lote Entrada"));
     InserirLoteEntrada(m_numeroCaixa);
@@ -417,8 +414,7 @@ void TThreadLeitura::GravarCaixa(UnidadeCaixa &unidade)
     if (vEsteira != QLatin1String("Asuan"))
         VerificaQuantidadeProduzida();
     Monitorar(QStringLiteral("Gerando Producao Automatizada"));
-    idRegistro->Receber();
-    InserirProducaoSucesso(idRegistro->FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
+    InserirProducaoSucesso(ReceberSequencia(*idRegistro));
     ConfirmarCaixa(unidade);
     Monitorar(QStringLiteral("Producao Automatizada Gerado"));
 }

@@ -324,18 +324,12 @@ void TThreadLeitura::InserirLoteEntrada(const QString &numeroCaixa)
 
 std::unique_ptr<TQuery> TThreadLeitura::AdiantarIdProducaoAutomatica()
 {
-    auto q = std::make_unique<TQuery>();
-    q->SQL = QStringList{
-        QStringLiteral(" select nextval('orvex_pcp.sq_producao_automatica') id_producao_automatica from dual")};
-    q->Adiantar();
-    return q;
+    return AdiantarSequencia(QStringLiteral("orvex_pcp.sq_producao_automatica"));
 }
 
 double TThreadLeitura::NovoIdProducaoAutomatica()
 {
-    const std::unique_ptr<TQuery> q = AdiantarIdProducaoAutomatica();
-    q->Receber();
-    return campo(*q, "id_producao_automatica");
+    return ReceberSequencia(*AdiantarIdProducaoAutomatica());
 }
 
 void TThreadLeitura::InserirProducaoSucesso(double id)
