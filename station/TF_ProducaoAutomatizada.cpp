@@ -202,7 +202,7 @@ void TF_ProducaoAutomatizada::ouvirEventos()
 void TF_ProducaoAutomatizada::aoErroThread(bool reiniciar)
 {
     vErroThread = true;
-    vReiniciaThread = reiniciar && reiniciaMarcado.load();
+    vReiniciaThread = reiniciar && cbReiniciaThread->isChecked();
 }
 
 void TF_ProducaoAutomatizada::CriarArquivoMonitoragem()
@@ -452,7 +452,6 @@ void TF_ProducaoAutomatizada::CriarControles()
     cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), this);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
     cbReiniciaThread->hide();
-    connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado = marcado; });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { m_eventos->definirMonitorar(marcado); });
 
     m_timerReinicio = new QTimer(this);
@@ -693,7 +692,7 @@ void TF_ProducaoAutomatizada::IniciarThread()
                 ControlaProcesso(false);
             definirStatus(kParado());
             AgendarAtualizacaoGrade();
-            if (reiniciaMarcado || m_renovando)
+            if (cbReiniciaThread->isChecked() || m_renovando)
                 AgendarReinicio();
         }
         return;

@@ -67,8 +67,6 @@ public:
     // The running thread ended (or could not start) by an error, and may be restarted.
     std::atomic<bool> vErroThread{false};
     std::atomic<bool> vReiniciaThread{false};
-    // The hidden restart box.
-    std::atomic<bool> reiniciaMarcado{false};
     int codControleConexao = 0;
 
     QString nomeEstacao() const;
